@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+// DUCK: a peak follower on the dry input drives a wet gain that dips while the input is loud
+// and swells back in the gaps. Full DUCK takes the reverb down by up to 24 dB.
+class Ducker
+{
+public:
+    static constexpr float maxDepthDb = 24.0f;
+    static constexpr float floorDb = -40.0f;    // below this level the reverb is left alone
+    static constexpr float fullDepthDb = -20.0f; // from here up the full depth applies
+    static constexpr uint64_t refreshMask = 15;  // the target follows the envelope every 16 samples
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    // One sample of the dry input; returns the smoothed wet gain factor.
+    float process (float inL, float inR, uint64_t sampleCounter, float duck) noexcept
+    {
+        const float absL = inL < 0.0f ? -inL : inL;
+        const float absR = inR < 0.0f ? -inR : inR;
+        const float peak = absL > absR ? absL : absR;
+        envelope += (peak - envelope) * (peak > envelope ? envelopeAttack : envelopeRelease);
+
+        if ((sampleCounter & refreshMask) == 0)
+            duckTarget = targetFor (envelope, duck);
+
+        duckGain += (duckTarget - duckGain) * (duckGain > duckTarget ? gainAttack : gainRelease);
+        return duckGain;
+    }
+
+    // The wanted wet gain for an envelope level and a duck amount.
+    static float targetFor (float envelopeLevel, float duck) noexcept;
+
+    float envelope = 0.0f;
+    float duckGain = 1.0f;
+    float duckTarget = 1.0f;
+
+private:
+    float envelopeAttack = 0.0f;  // 5 ms
+    float envelopeRelease = 0.0f; // 100 ms
+    float gainAttack = 0.0f;      // 10 ms
+    float gainRelease = 0.0f;     // 150 ms
+};

@@ -1,0 +1,205 @@
+#include "VerbEngine.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double fallbackSampleRate = 48000.0;
+constexpr double maxSampleRate = 768000.0;
+constexpr double sizeRampSeconds = 0.15;
+constexpr double preDelayRampSeconds = 0.1;
+
+float clampField (float value, float low, float high, float fallback) noexcept
+{
+    if (std::isnan (value))
+        return fallback;
+
+    return value < low ? low : (value > high ? high : value);
+}
+
+int32_t rampLength (double seconds, double sampleRate) noexcept
+{
+    return (int32_t) std::round (seconds * sampleRate);
+}
+} // namespace
+
+VerbEngine::VerbEngine() = default;
+
+VerbSettings VerbEngine::clampSettings (const VerbSettings& raw) noexcept
+{
+    const VerbSettings initial;
+    VerbSettings s;
+    s.type = raw.type < 0 ? 0 : (raw.type > 2 ? 2 : raw.type);
+    s.size = clampField (raw.size, 0.0f, 1.0f, initial.size);
+    s.decay = clampField (raw.decay, 0.1f, 30.0f, initial.decay);
+    s.predelay = clampField (raw.predelay, 0.0f, 250.0f, initial.predelay);
+    s.lowcut = clampField (raw.lowcut, 10.0f, 2000.0f, initial.lowcut);
+    s.lowdamp = clampField (raw.lowdamp, 0.0f, 1.0f, initial.lowdamp);
+    s.highdamp = clampField (raw.highdamp, 0.0f, 1.0f, initial.highdamp);
+    s.duck = clampField (raw.duck, 0.0f, 1.0f, initial.duck);
+    s.mix = clampField (raw.mix, 0.0f, 1.0f, initial.mix);
+    return s;
+}
+
+void VerbEngine::prepare (double newSampleRate, int newNumChannels)
+{
+    // A rate that is not a positive finite number means the host has none yet.
+    if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
+        newSampleRate = fallbackSampleRate;
+
+    sampleRate = newSampleRate < maxSampleRate ? newSampleRate : maxSampleRate;
+    numChannels = newNumChannels < 1 ? 1 : (newNumChannels > 2 ? 2 : newNumChannels);
+
+    sizeRamp.setLength (rampLength (sizeRampSeconds, sampleRate));
+    preDelayRamp.setLength (rampLength (preDelayRampSeconds, sampleRate));
+    mix.prepare (sampleRate);
+    ducker.prepare (sampleRate);
+    fade.prepare (sampleRate);
+
+    prepared = true;
+    reset();
+}
+
+void VerbEngine::reset()
+{
+    ducker.reset();
+    fade.reset();
+
+    currentType = settings.type < 0 ? 0 : (settings.type > 2 ? 2 : settings.type);
+    setupType (currentType);
+
+    sampleCounter = 0;
+    history.clear();
+
+    sizeRamp.jumpTo (settings.size);
+    preDelayRamp.jumpTo ((float) (settings.predelay * sampleRate / 1000.0));
+    mix.jumpTo (settings.mix);
+    currentLowCut = settings.lowcut;
+    currentLowDamp = settings.lowdamp;
+    currentHighDamp = settings.highdamp;
+    currentDecay = settings.decay;
+
+    forceUpdate = true;
+    snapPending = true;
+
+    if (prepared)
+        updateCoefficients (0);
+}
+
+void VerbEngine::setSettings (const VerbSettings& newSettings) noexcept
+{
+    settings = clampSettings (newSettings);
+    const auto preDelaySamples = (float) (settings.predelay * sampleRate / 1000.0);
+
+    if (snapPending)
+    {
+        sizeRamp.jumpTo (settings.size);
+        preDelayRamp.jumpTo (preDelaySamples);
+        mix.jumpTo (settings.mix);
+        currentLowCut = settings.lowcut;
+        currentLowDamp = settings.lowdamp;
+        currentHighDamp = settings.highdamp;
+        currentDecay = settings.decay;
+        forceUpdate = true;
+
+        if (settings.type != currentType)
+        {
+            currentType = settings.type;
+            setupType (currentType);
+        }
+
+        fade.reset();
+        snapPending = false;
+        return;
+    }
+
+    sizeRamp.setTarget (settings.size);
+    preDelayRamp.setTarget (preDelaySamples);
+    mix.setTarget (settings.mix);
+}
+
+double VerbEngine::getTailLengthSeconds() const noexcept
+{
+    const double seconds = settings.predelay / 1000.0 + 1.25 * settings.decay + 0.2;
+    return seconds < 0.5 ? 0.5 : (seconds > 30.0 ? 30.0 : seconds);
+}
+
+void VerbEngine::setupType (int) noexcept
+{
+}
+
+void VerbEngine::updateCoefficients (int) noexcept
+{
+    wetGain.target = 1.0f;
+    wetGain.current = 1.0f;
+    wetGain.step = 0.0f;
+    forceUpdate = false;
+}
+
+void VerbEngine::switchTypeAtSilentPoint() noexcept
+{
+    currentType = settings.type;
+    setupType (currentType);
+    sizeRamp.jumpTo (sizeRamp.target);
+    updateCoefficients (0);
+}
+
+void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int channels = juce::jmin (block.getNumChannels(), 2);
+    const int numSamples = block.getNumSamples();
+
+    if (! prepared || channels < 1 || numSamples < 1)
+        return;
+
+    updateCoefficients (numSamples);
+
+    const bool dryOnly = mix.beginBlock();
+    const bool stereo = channels == 2;
+    float* left = block.getWritePointer (0);
+    float* right = stereo ? block.getWritePointer (1) : nullptr;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float inL = left[n];
+        const float inR = stereo ? right[n] : inL;
+
+        const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
+
+        if (fade.advance (settings.type != currentType))
+            switchTypeAtSilentPoint();
+
+        preDelayRamp.advance();
+        sizeRamp.advance();
+
+        const float wetL = 0.0f * wetGain.current * fade.fadeGain;
+        const float wetR = 0.0f * wetGain.current * fade.fadeGain;
+        wetGain.current += wetGain.step;
+
+        mix.advance();
+        const float scaledL = wetL * mix.wetGain;
+        const float scaledR = wetR * mix.wetGain;
+        const float wL = scaledL * duckGain;
+        const float wR = scaledR * duckGain;
+
+        if (! dryOnly)
+        {
+            if (stereo)
+            {
+                left[n] = inL * mix.dryGain + wL;
+                right[n] = inR * mix.dryGain + wR;
+            }
+            else
+            {
+                left[n] = 0.5f * (wL + wR) + inL * mix.dryGain;
+            }
+        }
+
+        ++sampleCounter;
+    }
+
+    wetGain.current = wetGain.target;
+    wetGain.step = 0.0f;
+}
