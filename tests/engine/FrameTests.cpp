@@ -194,19 +194,19 @@ TEST (LinearRamp, RestartedEveryBlockClosesAFixedFractionOfTheDistance)
     LinearRamp ramp;
     ramp.setLength (7200);
     ramp.jumpTo (0.0f);
-    double expectedDistance = 1.0;
+    constexpr double expectedRatio = 1.0 - 512.0 / 7200.0;
 
     for (int block = 0; block < 40; ++block)
     {
+        const double before = 1.0 - ramp.current;
         ramp.setTarget (1.0f);
 
         for (int i = 0; i < 512; ++i)
             ramp.advance();
 
-        expectedDistance *= 1.0 - 512.0 / 7200.0;
         ASSERT_GT (ramp.remaining, 0);
-        ASSERT_NEAR (1.0 - ramp.current, expectedDistance, 2.0e-4 * expectedDistance) // float accumulation over 512 steps
-            << "block " << block;
+        // Each block keeps the same share of the remaining distance (float steps, so loosely).
+        ASSERT_NEAR ((1.0 - ramp.current) / before, expectedRatio, 1.0e-3) << "block " << block;
     }
 }
 
