@@ -1,5 +1,7 @@
 #include "VerbEngine.h"
 
+#include "PowerOfTwo.h"
+
 #include <cmath>
 
 namespace
@@ -8,6 +10,7 @@ constexpr double fallbackSampleRate = 48000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double sizeRampSeconds = 0.15;
 constexpr double preDelayRampSeconds = 0.1;
+constexpr double longestAllpassMs = 12.0; // the longest diffuser (10.91 ms) with room to spare
 
 float clampField (float value, float low, float high, float fallback) noexcept
 {
@@ -50,18 +53,29 @@ void VerbEngine::prepare (double newSampleRate, int newNumChannels)
     sampleRate = newSampleRate < maxSampleRate ? newSampleRate : maxSampleRate;
     numChannels = newNumChannels < 1 ? 1 : (newNumChannels > 2 ? 2 : newNumChannels);
 
+    preDelay.prepare (sampleRate);
+    diffuser.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u));
+    tail.prepare (sampleRate);
+    early.prepare (sampleRate);
+    decayDesign.prepare (sampleRate);
+
     sizeRamp.setLength (rampLength (sizeRampSeconds, sampleRate));
     preDelayRamp.setLength (rampLength (preDelayRampSeconds, sampleRate));
     mix.prepare (sampleRate);
+    frameStats.prepare (sampleRate);
     ducker.prepare (sampleRate);
     fade.prepare (sampleRate);
 
     prepared = true;
+    designCount = 0;
     reset();
 }
 
 void VerbEngine::reset()
 {
+    preDelay.clear();
+    lowCut.reset();
+    tail.resetLfoPhases();
     ducker.reset();
     fade.reset();
 
@@ -69,7 +83,7 @@ void VerbEngine::reset()
     setupType (currentType);
 
     sampleCounter = 0;
-    history.clear();
+    frameStats.reset();
 
     sizeRamp.jumpTo (settings.size);
     preDelayRamp.jumpTo ((float) (settings.predelay * sampleRate / 1000.0));
@@ -124,16 +138,11 @@ double VerbEngine::getTailLengthSeconds() const noexcept
     return seconds < 0.5 ? 0.5 : (seconds > 30.0 ? 30.0 : seconds);
 }
 
-void VerbEngine::setupType (int) noexcept
+void VerbEngine::setupType (int type) noexcept
 {
-}
-
-void VerbEngine::updateCoefficients (int) noexcept
-{
-    wetGain.target = 1.0f;
-    wetGain.current = 1.0f;
-    wetGain.step = 0.0f;
-    forceUpdate = false;
+    const auto& params = VerbTypeParams::forType (type);
+    tail.setupType (params, sampleRate);
+    diffuser.setup (params, sampleRate);
 }
 
 void VerbEngine::switchTypeAtSilentPoint() noexcept
@@ -156,6 +165,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
     updateCoefficients (numSamples);
 
+    const VerbTypeParams* type = &VerbTypeParams::forType (currentType);
     const bool dryOnly = mix.beginBlock();
     const bool stereo = channels == 2;
     float* left = block.getWritePointer (0);
@@ -169,15 +179,42 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
 
         if (fade.advance (settings.type != currentType))
+        {
             switchTypeAtSilentPoint();
+            type = &VerbTypeParams::forType (currentType);
+        }
 
-        preDelayRamp.advance();
-        sizeRamp.advance();
+        // Input stages: low cut, pre-delay, early reflections, diffusion.
+        float filteredL = inL;
+        float filteredR = inR;
+        lowCut.process (filteredL, filteredR);
+        preDelay.write (filteredL, filteredR);
+        const float preDelaySamples = preDelayRamp.advance();
+        float diffusedL = preDelay.readLeft (preDelaySamples);
+        float diffusedR = preDelay.readRight (preDelaySamples);
+        const float size = sizeRamp.advance();
 
-        const float wetL = 0.0f * wetGain.current * fade.fadeGain;
-        const float wetR = 0.0f * wetGain.current * fade.fadeGain;
+        float earlyL = 0.0f;
+        float earlyR = 0.0f;
+
+        if (type->earlyLevel > 0.0f)
+        {
+            early.process (preDelay, preDelaySamples, size, earlyL, earlyR);
+            earlyL = earlyL * type->earlyLevel * earlyGain;
+            earlyR = earlyR * type->earlyLevel * earlyGain;
+        }
+
+        diffuser.process (diffusedL, diffusedR);
+
+        // Late tail and tone filter.
+        const float sizeScale = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * size;
+        tail.process (diffusedL, diffusedR, earlyL, earlyR, sizeScale, type->lateLevel, lateGain);
+
+        const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
+        const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
         wetGain.current += wetGain.step;
 
+        // Mix and duck.
         mix.advance();
         const float scaledL = wetL * mix.wetGain;
         const float scaledR = wetR * mix.wetGain;
@@ -197,9 +234,14 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             }
         }
 
+        frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
+        preDelay.advance();
         ++sampleCounter;
     }
 
+    tail.coeffCurrent = tail.coeffTarget;
+    tail.coeffStep = {};
+    tail.coeffRamping = false;
     wetGain.current = wetGain.target;
     wetGain.step = 0.0f;
 }

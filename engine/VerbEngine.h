@@ -1,9 +1,16 @@
 #pragma once
 
+#include "DecayDesign.h"
 #include "DryWetMix.h"
 #include "Ducker.h"
+#include "EarlyReflections.h"
+#include "FrameStats.h"
+#include "InputDiffuser.h"
 #include "LinearRamp.h"
+#include "LowCutFilter.h"
 #include "OverlapHistory.h"
+#include "PreDelay.h"
+#include "TailNetwork.h"
 #include "TypeFade.h"
 #include "VerbSettings.h"
 #include "VerbTypeParams.h"
@@ -39,6 +46,16 @@ public:
     // Clamps every field to its range; NaN fields fall back to their initial values.
     static VerbSettings clampSettings (const VerbSettings& raw) noexcept;
 
+    // Read-only views of the stages, for tests and diagnostics.
+    const TailNetwork& getTailNetwork() const noexcept { return tail; }
+    const LowCutFilter& getLowCut() const noexcept { return lowCut; }
+    const InputDiffuser& getDiffuser() const noexcept { return diffuser; }
+    const DecayDesign& getDecayDesign() const noexcept { return decayDesign; }
+    float getCurrentLowCut() const noexcept { return currentLowCut; }
+    float getWetOutputGain() const noexcept { return wetGain.current; }
+    int getCurrentType() const noexcept { return currentType; }
+    int getDesignCount() const noexcept { return designCount; }
+
 private:
     struct WetGain
     {
@@ -50,6 +67,9 @@ private:
     void updateCoefficients (int numSamples) noexcept;
     void setupType (int type) noexcept;
     void switchTypeAtSilentPoint() noexcept;
+    void glideControls (int numSamples) noexcept;
+    bool designInputsUnchanged() const noexcept;
+    void designTail() noexcept;
 
     double sampleRate = 48000.0;
     int32_t numChannels = 2;
@@ -59,14 +79,31 @@ private:
     bool snapPending = true;
     int32_t currentType = 1;
 
-    LinearRamp preDelayRamp; // samples
-    LinearRamp sizeRamp;     // 0..1
-
+    LowCutFilter lowCut;
     float currentLowCut = 150.0f;
+
+    PreDelay preDelay;
+    LinearRamp preDelayRamp; // samples
+
+    EarlyReflections early;
+    InputDiffuser diffuser;
+    TailNetwork tail;
+    DecayDesign decayDesign;
+
+    // Block-smoothed design inputs and the cache that lets an unchanged block skip the design.
     float currentDecay = 1.8f;
     float currentLowDamp = 0.2f;
     float currentHighDamp = 0.5f;
     bool forceUpdate = true;
+    bool cacheValid = false;
+    struct DesignCache
+    {
+        float lowCut = 0.0f, lowDamp = 0.0f, highDamp = 0.0f, decay = 0.0f, size = 0.0f;
+        int32_t type = -1;
+    } cache;
+    int designCount = 0; // designs run since prepare, for tests
+
+    LinearRamp sizeRamp; // 0..1
 
     WetGain wetGain;
     DryWetMix mix;
@@ -75,4 +112,5 @@ private:
 
     uint64_t sampleCounter = 0;
     OverlapHistory history;
+    FrameStats frameStats { history };
 };

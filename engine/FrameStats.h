@@ -1,0 +1,61 @@
+#pragma once
+
+#include "OverlapHistory.h"
+
+#include <cstdint>
+
+// Levels of the dry input and the wet output in 20 ms frames, note onsets, and whether the
+// reverb of the previous note is still loud under the next one. Runs on the audio thread
+// and publishes every frame into the OverlapHistory that the editor reads.
+class FrameStats
+{
+public:
+    static constexpr double frameSeconds = 0.02;
+    static constexpr float onsetFloorDb = -45.0f;
+    static constexpr float onsetRiseDb = 9.0f;
+    static constexpr int32_t onsetSpacingFrames = 5;
+    static constexpr int32_t maxTrackFrames = 200; // 4 s
+    static constexpr int recentFrames = 3;
+
+    explicit FrameStats (OverlapHistory& historyToWrite) noexcept : history (historyToWrite) {}
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    // One output sample: the dry input, the wet pair after the mix gain and after ducking,
+    // the duck gain, and the DECAY setting the tail prediction uses.
+    void add (float inL, float inR, float wetL, float wetR, float duckedL, float duckedR, float duckGain,
+              float decaySeconds) noexcept
+    {
+        drySum += 0.5 * ((double) inL * inL + (double) inR * inR);
+        wetSum += 0.5 * ((double) wetL * wetL + (double) wetR * wetR);
+        duckedSum += 0.5 * ((double) duckedL * duckedL + (double) duckedR * duckedR);
+        duckGainSum += (double) duckGain;
+
+        if (++frameCount >= frameLength)
+            publishFrame (decaySeconds);
+    }
+
+    void publishFrame (float decaySeconds) noexcept;
+
+    int32_t getFrameLength() const noexcept { return frameLength; }
+
+private:
+    OverlapHistory& history;
+
+    int32_t frameLength = 960;
+    int32_t frameCount = 0;
+    double drySum = 0.0, wetSum = 0.0, duckedSum = 0.0, duckGainSum = 0.0;
+
+    float recentDry[recentFrames] = { -100.0f, -100.0f, -100.0f };
+    int32_t recentPos = 0;
+    int32_t framesSinceOnset = 1000;
+    int32_t framesDone = 0;
+    bool tracking = false;
+    int32_t trackFrames = 0;
+    float tailStartDb = -100.0f;
+    float peakDb = -100.0f;
+    bool prevOverlap = false;
+    float prevWetDb = -100.0f;
+    float prevPrevWetDb = -100.0f;
+};
