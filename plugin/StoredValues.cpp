@@ -1,0 +1,74 @@
+#include "StoredValues.h"
+
+#include "ParameterLayout.h"
+
+#include <cmath>
+#include <limits>
+
+namespace StoredValues
+{
+namespace
+{
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+std::optional<double> toDouble (const juce::var& value)
+{
+    if (value.isVoid() || value.isUndefined())
+        return std::nullopt;
+
+    const auto number = (double) value;
+    if (std::isnan (number))
+        return std::nullopt;
+
+    return number;
+}
+} // namespace
+
+int toInt (const juce::var& value, int fallback)
+{
+    if (value.isInt())
+        return (int) value;
+
+    // Everything else goes through double: the framework's text-to-int conversion overflows on
+    // numbers beyond the int range.
+    const auto number = toDouble (value);
+    if (! number.has_value())
+        return fallback;
+
+    constexpr auto lowest = (double) std::numeric_limits<int>::min();
+    constexpr auto highest = (double) std::numeric_limits<int>::max();
+    return (int) std::trunc (juce::jlimit (lowest, highest, *number));
+}
+
+std::optional<float> legalValue (const juce::RangedAudioParameter& parameter, const juce::var& stored)
+{
+    const auto number = toDouble (stored);
+    if (! number.has_value())
+        return std::nullopt;
+
+    // Limit in double first: a huge double turned into float would become infinite.
+    const auto& range = parameter.getNormalisableRange();
+    const auto limited = (float) juce::jlimit ((double) range.start, (double) range.end, *number);
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (limited));
+}
+
+void makeLegal (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (int i = parameterTree.getNumChildren(); --i >= 0;)
+    {
+        auto child = parameterTree.getChild (i);
+        if (! child.hasType (ParamIDs::param))
+            continue;
+
+        auto* parameter = parameters.getParameter (child[idProperty].toString());
+        if (parameter == nullptr)
+            continue;
+
+        if (const auto value = legalValue (*parameter, child[valueProperty]))
+            child.setProperty (valueProperty, (double) *value, nullptr);
+        else
+            parameterTree.removeChild (i, nullptr);
+    }
+}
+} // namespace StoredValues

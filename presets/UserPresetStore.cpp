@@ -1,0 +1,278 @@
+#include "UserPresetStore.h"
+
+#include "AtomicFile.h"
+#include "SafeXml.h"
+#include "StoredValues.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::Identifier userPresetsType { "UserPresets" };
+const juce::Identifier presetType { "Preset" };
+const juce::Identifier nameProperty { "name" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+// A preset file this large is not ours; reading it whole could exhaust the host's memory.
+constexpr juce::int64 maximumFileBytes = 32 * 1024 * 1024;
+
+juce::CriticalSection overrideLock;
+std::optional<juce::File> baseFolderOverride; // guarded by overrideLock
+} // namespace
+
+UserPresetStore::UserPresetStore (juce::AudioProcessorValueTreeState& parameterTree)
+    : UserPresetStore (parameterTree, getDefaultBaseFolder())
+{
+}
+
+UserPresetStore::UserPresetStore (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& folder)
+    : parameters (parameterTree),
+      tree (userPresetsType),
+      baseFolder (folder)
+{
+    load();
+}
+
+juce::File UserPresetStore::getDefaultBaseFolder()
+{
+    {
+        const juce::ScopedLock sl (overrideLock);
+        if (baseFolderOverride.has_value())
+            return *baseFolderOverride;
+    }
+
+#if ! JUCE_WINDOWS
+    // Here the application-data folder is derived from the home folder; without one the
+    // framework would answer with a folder below the file-system root.
+    if (juce::File::getSpecialLocation (juce::File::userHomeDirectory) == juce::File())
+        return {};
+#endif
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+void UserPresetStore::setBaseFolderOverride (std::optional<juce::File> folder)
+{
+    const juce::ScopedLock sl (overrideLock);
+    baseFolderOverride = std::move (folder);
+}
+
+juce::File UserPresetStore::getUserPresetFile() const
+{
+    if (baseFolder == juce::File())
+        return {};
+
+    return baseFolder.getChildFile ("Orvik").getChildFile ("VELMOR ZOZI").getChildFile ("UserPresets.xml");
+}
+
+UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library) const
+{
+    const auto file = getUserPresetFile();
+    if (file == juce::File() || ! file.existsAsFile())
+        return FileContent::missing;
+
+    if (file.getSize() > maximumFileBytes)
+        return FileContent::unreadable;
+
+    if (auto xml = SafeXml::parse (file.loadFileAsString()))
+    {
+        auto read = juce::ValueTree::fromXml (*xml);
+        if (read.isValid() && read.hasType (userPresetsType))
+        {
+            library = read;
+            return FileContent::library;
+        }
+    }
+
+    return FileContent::unreadable;
+}
+
+void UserPresetStore::keepBackupOfUnreadableFile() const
+{
+    const auto file = getUserPresetFile();
+    const auto backup = file.getSiblingFile (file.getFileName() + ".bak");
+    backup.deleteFile();
+    file.copyFileTo (backup);
+}
+
+void UserPresetStore::load()
+{
+    juce::ValueTree library;
+    switch (readFile (library))
+    {
+        case FileContent::library:
+            tree = library;
+            break;
+        case FileContent::unreadable:
+            keepBackupOfUnreadableFile();
+            tree = juce::ValueTree (userPresetsType);
+            break;
+        case FileContent::missing:
+            tree = juce::ValueTree (userPresetsType);
+            break;
+    }
+
+    for (const auto& change : pending)
+        apply (change, tree);
+}
+
+bool UserPresetStore::writeFile()
+{
+    const auto file = getUserPresetFile();
+    if (file == juce::File())
+        return false;
+
+    // Start from what is in the file now (another instance may have saved since we last looked)
+    // and put our own unsaved changes on top. An unreadable file is kept as ".bak" and our own
+    // view of the library stands in for it.
+    juce::ValueTree library;
+    switch (readFile (library))
+    {
+        case FileContent::library:
+            for (const auto& change : pending)
+                apply (change, library);
+            tree = library;
+            break;
+        case FileContent::missing:
+            library = juce::ValueTree (userPresetsType);
+            for (const auto& change : pending)
+                apply (change, library);
+            tree = library;
+            break;
+        case FileContent::unreadable:
+            keepBackupOfUnreadableFile();
+            break;
+    }
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+
+    const auto text = xml->toString();
+    if (! AtomicFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
+    pending.clear();
+    return true;
+}
+
+juce::StringArray UserPresetStore::getPresetNames() const
+{
+    juce::StringArray names;
+    for (const auto& child : tree)
+        if (child.hasType (presetType) && child.getChildWithName (parameters.state.getType()).isValid())
+            names.add (child[nameProperty].toString());
+
+    return names;
+}
+
+bool UserPresetStore::saveCurrent (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return false;
+
+    auto copy = parameters.copyState();
+    copy.removeAllProperties (nullptr);
+
+    juce::ValueTree preset (presetType);
+    preset.setProperty (nameProperty, trimmed, nullptr);
+    preset.appendChild (copy, nullptr);
+
+    record ({ trimmed, preset });
+    return writeFile();
+}
+
+bool UserPresetStore::remove (const juce::String& name)
+{
+    juce::ValueTree onDisk;
+    const auto inFile = readFile (onDisk) == FileContent::library && contains (onDisk, name);
+    if (! inFile && ! contains (tree, name))
+        return false;
+
+    record ({ name, {} });
+    return writeFile();
+}
+
+bool UserPresetStore::applyPreset (const juce::String& name)
+{
+    const auto preset = findPreset (name);
+    if (! preset.isValid())
+        return false;
+
+    const auto stored = preset.getChildWithName (parameters.state.getType());
+    auto* undoManager = parameters.undoManager;
+
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction ("Preset");
+
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto& id = parameter->getParameterID();
+        const auto node = stored.getChildWithProperty (idProperty, id);
+
+        // A parameter the preset does not list (or lists with no usable value) goes to its default.
+        auto value = node.isValid() ? StoredValues::legalValue (*parameter, node[valueProperty]) : std::nullopt;
+        if (! value.has_value())
+            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        auto live = parameters.state.getChildWithProperty (idProperty, id);
+        if (live.isValid())
+            live.setProperty (valueProperty, (double) *value, undoManager);
+
+        const auto normalised = parameter->convertTo0to1 (*value);
+        if (! juce::approximatelyEqual (normalised, parameter->getValue()))
+            parameter->setValueNotifyingHost (normalised);
+    }
+
+    return true;
+}
+
+void UserPresetStore::record (PendingChange change)
+{
+    // A later change of a name overrides an earlier one completely, so one entry per name is enough.
+    pending.erase (std::remove_if (pending.begin(), pending.end(), [&] (const PendingChange& c) { return c.name == change.name; }),
+                   pending.end());
+    apply (change, tree);
+    pending.push_back (std::move (change));
+}
+
+juce::ValueTree UserPresetStore::findPreset (const juce::String& name) const
+{
+    for (const auto& child : tree)
+        if (child.hasType (presetType) && child[nameProperty].toString() == name
+            && child.getChildWithName (parameters.state.getType()).isValid())
+            return child;
+
+    return {};
+}
+
+void UserPresetStore::apply (const PendingChange& change, juce::ValueTree& library)
+{
+    for (int i = library.getNumChildren(); --i >= 0;)
+    {
+        const auto child = library.getChild (i);
+        if (child.hasType (presetType) && child[nameProperty].toString() == change.name)
+            library.removeChild (i, nullptr);
+    }
+
+    if (change.preset.isValid())
+        library.appendChild (change.preset.createCopy(), nullptr);
+}
+
+bool UserPresetStore::contains (const juce::ValueTree& library, const juce::String& name)
+{
+    for (const auto& child : library)
+        if (child.hasType (presetType) && child[nameProperty].toString() == name)
+            return true;
+
+    return false;
+}

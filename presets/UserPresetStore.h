@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <vector>
+
+/** The user's own presets: one XML file per user, "UserPresets.xml" in the folder
+    "Orvik/VELMOR ZOZI" under the application-data folder, shared by every instance.
+
+    Each instance keeps the library in a tree. Before every write it reads the file again and
+    puts its own unsaved saves and deletes on top of what is there, so presets that another
+    instance stored meanwhile survive. Writes replace the file in one rename, never in place.
+    When the application-data folder cannot be determined, nothing is read or written anywhere.
+    Message thread only. */
+class UserPresetStore
+{
+public:
+    /** A store in the per-user application-data folder (see `getDefaultBaseFolder`). */
+    explicit UserPresetStore (juce::AudioProcessorValueTreeState& parameterTree);
+
+    /** A store under `baseFolder` instead; an empty File stands for an unknown folder. */
+    UserPresetStore (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& baseFolder);
+
+    /** The per-user application-data folder, or an empty File when the system cannot tell. */
+    static juce::File getDefaultBaseFolder();
+
+    /** Makes stores created afterwards without a folder of their own use `folder` instead of the
+        application-data folder (nothing resets it to the real folder but `std::nullopt`). Lets
+        test programs keep every processor they create away from the user's presets. */
+    static void setBaseFolderOverride (std::optional<juce::File> folder);
+
+    /** The preset file, or an empty File when the base folder is unknown. */
+    juce::File getUserPresetFile() const;
+
+    /** Reads the file; an unreadable one is copied to its ".bak" sibling and the library starts empty. */
+    void load();
+
+    /** Merges this instance's unsaved changes into the file's current content and writes it. */
+    bool writeFile();
+
+    /** The names of the usable presets, in library order. */
+    juce::StringArray getPresetNames() const;
+
+    /** Stores the live settings under `name` (trimmed), replacing and moving to the end any
+        preset of that name. False for a blank name or when the file cannot be written; in the
+        latter case the library keeps the change in memory. */
+    bool saveCurrent (const juce::String& name);
+
+    /** Deletes every preset of that exact name. False when there is none or the write fails. */
+    bool remove (const juce::String& name);
+
+    /** Makes a stored preset live as one undoable "Preset" step; parameters it does not list go
+        to their defaults. False, with nothing changed, when there is no such usable preset. */
+    bool applyPreset (const juce::String& name);
+
+private:
+    /** A save (with its preset) or a delete (without) not yet in the file. */
+    struct PendingChange
+    {
+        juce::String name;
+        juce::ValueTree preset;
+    };
+
+    enum class FileContent
+    {
+        missing,
+        library,
+        unreadable
+    };
+
+    FileContent readFile (juce::ValueTree& library) const;
+    void keepBackupOfUnreadableFile() const;
+    void record (PendingChange change);
+    juce::ValueTree findPreset (const juce::String& name) const;
+    static void apply (const PendingChange& change, juce::ValueTree& library);
+    static bool contains (const juce::ValueTree& library, const juce::String& name);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::ValueTree tree; // the library as this instance sees it
+    juce::File baseFolder;
+    std::vector<PendingChange> pending; // oldest first, at most one per name
+
+    JUCE_DECLARE_NON_COPYABLE (UserPresetStore)
+};
