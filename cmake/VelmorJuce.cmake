@@ -1,0 +1,50 @@
+# How our targets meet the framework.
+#
+# JUCE's module targets are INTERFACE libraries that compile the module sources into whatever
+# links them. We compile each set of modules once, into one static library, and let everything
+# else see only the headers and definitions.
+
+# Warnings for our own code; the framework's headers come in as SYSTEM includes.
+add_library(velmor_warnings INTERFACE)
+target_compile_options(velmor_warnings INTERFACE -Wall -Wextra)
+
+set(VELMOR_JUCE_DEFINITIONS
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0)
+
+# System libraries the framework's modules call directly on Linux (curl for juce_core's web
+# streams, libpng and libjpeg for juce_graphics). Targets made by juce_add_plugin get them from
+# the framework; our own static libraries link them through this target.
+add_library(velmor_juce_system_libs INTERFACE)
+foreach(deps IN ITEMS juce::pkgconfig_JUCE_CURL_LINUX_DEPS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    if(TARGET ${deps})
+        target_link_libraries(velmor_juce_system_libs INTERFACE ${deps})
+    endif()
+endforeach()
+
+# Headers of the framework only, for libraries whose consumers bring the compiled modules
+# (the engine: the plug-in links it beside its own copy of juce_core and juce_audio_basics).
+add_library(velmor_juce_headers INTERFACE)
+target_include_directories(velmor_juce_headers SYSTEM INTERFACE
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(velmor_juce_headers INTERFACE
+    ${VELMOR_JUCE_DEFINITIONS}
+    JUCE_MODULE_AVAILABLE_juce_core=1
+    JUCE_MODULE_AVAILABLE_juce_audio_basics=1)
+
+# juce_core and juce_audio_basics compiled once, for the engine's own tests, benchmarks and tools.
+add_library(velmor_juce_base STATIC)
+target_link_libraries(velmor_juce_base
+    PRIVATE juce::juce_core juce::juce_audio_basics
+    PUBLIC juce::juce_recommended_config_flags velmor_juce_system_libs)
+target_compile_definitions(velmor_juce_base PUBLIC ${VELMOR_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
+target_include_directories(velmor_juce_base SYSTEM INTERFACE
+    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(velmor_juce_base INTERFACE
+    JUCE_MODULE_AVAILABLE_juce_core=1 JUCE_MODULE_AVAILABLE_juce_audio_basics=1)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "MeterSource.h"
+#include "VerbEngine.h"
+
+#include <array>
+#include <atomic>
+
+/** The plug-in instance the host talks to: parameters, engine, meter levels. */
+class VelmorVerbAudioProcessor : public juce::AudioProcessor,
+                                 public MeterSource
+{
+public:
+    VelmorVerbAudioProcessor();
+    ~VelmorVerbAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void reset() override;
+    double getTailLengthSeconds() const override;
+
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The engine's settings record from the nine parameters' current values. */
+    VerbSettings makeEngineSettings() const;
+
+    float getLevel (bool output, int channel) const override;
+
+    /** Writes every parameter's current value into the tree, so that an undo transaction started
+        afterwards does not absorb earlier edits. */
+    void flushParameterState();
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    int graphView = 0; // message thread only
+
+private:
+    static BusesProperties makeBuses();
+    void measureLevels (const juce::AudioBuffer<float>& bus, int first) noexcept;
+
+    bool restoringState = false;
+    VerbEngine engine;
+    std::atomic<int> currentProgram { 0 };
+
+    // Input left/right, output left/right: written by the audio thread, read by the meter.
+    std::array<std::atomic<float>, 4> levels {};
+
+    struct RawParameters
+    {
+        std::atomic<float>* type;
+        std::atomic<float>* size;
+        std::atomic<float>* decay;
+        std::atomic<float>* predelay;
+        std::atomic<float>* lowcut;
+        std::atomic<float>* lowdamp;
+        std::atomic<float>* highdamp;
+        std::atomic<float>* duck;
+        std::atomic<float>* mix;
+    };
+    RawParameters raw;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmorVerbAudioProcessor)
+};

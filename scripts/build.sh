@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the Release VST3 bundle, installs it into ~/.vst3 and proves it loads in a VST3 host.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$root/scripts/setup.sh"
+
+build="$root/build/release"
+configure "$build" Release -DVELMOR_TESTS=OFF
+start=$(date +%s)
+cmake --build "$build" --parallel "$jobs" --target VelmorZozi_VST3 velmor-vst3check
+echo "build: $(( $(date +%s) - start )) s"
+
+bundle="$build/plugin/VelmorZozi_artefacts/Release/VST3/VELMOR ZOZI.vst3"
+dest="$HOME/.vst3"
+mkdir -p "$dest"
+rm -rf "$dest/VELMOR ZOZI.vst3.new"
+cp -R "$bundle" "$dest/VELMOR ZOZI.vst3.new"
+rm -rf "$dest/VELMOR ZOZI.vst3"
+mv "$dest/VELMOR ZOZI.vst3.new" "$dest/VELMOR ZOZI.vst3"
+echo "installed: $dest/VELMOR ZOZI.vst3"
+
+"$build/tools/velmor-vst3check" "$dest/VELMOR ZOZI.vst3"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds every test suite and runs them under a virtual X display. The sanitizer build of the
+# unit tests runs first; the last lines are CTest's summary of the main build.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$root/scripts/setup.sh"
+
+run_ctest () # <build dir> [ctest args...]
+{
+    local dir="$1"
+    shift
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" "$@")
+}
+
+asan="$root/build/asan"
+configure "$asan" RelWithDebInfo -DVELMOR_SANITIZE=ON -DVELMOR_HOST=OFF
+cmake --build "$asan" --parallel "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$asan"
+
+tests="$root/build/tests"
+configure "$tests" RelWithDebInfo -DVELMOR_BENCH=ON
+cmake --build "$tests" --parallel "$jobs"
+run_ctest "$tests"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the Windows build of the VST3 host check under Wine against the Windows bundle.
+#
+#   scripts/windows/wine-check.sh <Wine prefix folder> <velmor-vst3check.exe> <VELMOR ZOZI.vst3>
+#
+# The Wine prefix is made anew on every run, so files a previous run left in the plug-in's
+# per-user folders cannot change the result. A virtual X display stands in for the screen that
+# the framework's message window expects.
+set -euo pipefail
+
+prefix="$1"
+check="$2"
+bundle="$3"
+
+wine="$(command -v wine64 || true)"
+if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
+wineserver="$(command -v wineserver || true)"
+if [ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver64 ]; then wineserver=/usr/lib/wine/wineserver64; fi
+if [ -z "$wine" ] || [ -z "$wineserver" ]; then
+    echo "wine-check: wine64 is not installed (scripts/setup.sh wine64)" >&2
+    exit 1
+fi
+
+export WINEPREFIX="$prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No .NET or HTML engine: their installers would ask for downloads.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+rm -rf "$prefix"
+mkdir -p "$prefix"
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+
+# Wine sees the Linux file system as drive Z:.
+to_windows () { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+start=$(date +%s)
+status=0
+# The check's own output, less Wine's carriage returns, is the result; Wine's chatter goes to a log.
+timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" wineboot --init >"$4/wineboot.log" 2>&1
+    "$1" "$2" "$3" 2>"$4/check-stderr.log"
+' wine-check "$wine" "$(to_windows "$check")" "$(to_windows "$bundle")" "$prefix" | tr -d '\r' || status=$?
+echo "wine check: $(( $(date +%s) - start )) s"
+if [ "$status" -ne 0 ]; then
+    echo "wine-check: failed with status $status; Wine's messages:" >&2
+    tail -20 "$prefix/check-stderr.log" >&2 || true
+fi
+exit "$status"
