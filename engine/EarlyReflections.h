@@ -3,66 +3,113 @@
 #include "PreDelay.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace EarlyTaps
+{
+struct Tap
+{
+    bool fromLeft;
+    float timeMs;
+    float gain;
+};
+
+constexpr int numTaps = 10;
+constexpr float crossFeed = 0.3f; // a tap's level on the other side
+
+// clang-format off
+static constexpr std::array<Tap, numTaps> table {{
+    //  fromLeft timeMs  gain
+    { true,  7.1f,  0.8f  },
+    { false, 11.3f, 0.71f },
+    { true,  13.9f, 0.63f },
+    { false, 17.7f, 0.58f },
+    { false, 21.4f, 0.5f  },
+    { true,  26.2f, 0.42f },
+    { false, 31.6f, 0.37f },
+    { true,  37.3f, 0.32f },
+    { true,  43.9f, 0.27f },
+    { false, 51.3f, 0.22f },
+}};
+// clang-format on
+
+// The table as arrays of ten for the per-sample loops. A tap reaches its own side at full
+// level (1 x value is exact) and the other side through the cross feed.
+template <typename Field>
+constexpr std::array<float, numTaps> column (Field field)
+{
+    std::array<float, numTaps> values {};
+
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = field (table[i]);
+
+    return values;
+}
+
+inline constexpr auto timeMs = column ([] (const Tap& t) { return t.timeMs; });
+inline constexpr auto gain = column ([] (const Tap& t) { return t.gain; });
+inline constexpr auto toLeft = column ([] (const Tap& t) { return t.fromLeft ? 1.0f : crossFeed; });
+inline constexpr auto toRight = column ([] (const Tap& t) { return t.fromLeft ? crossFeed : 1.0f; });
+} // namespace EarlyTaps
 
 // Ten early reflections read from the pre-delay lines, so they follow the pre-delay, spaced
 // by the room size. Each tap also leaks into the other side at 0.3 to widen the image.
 class EarlyReflections
 {
 public:
-    struct Tap
-    {
-        bool fromLeft;
-        float timeMs;
-        float gain;
-    };
-
-    static constexpr int numTaps = 10;
-
-    // clang-format off
-    static constexpr std::array<Tap, numTaps> taps {{
-        //  fromLeft timeMs  gain
-        { true,  7.1f,  0.8f  },
-        { false, 11.3f, 0.71f },
-        { true,  13.9f, 0.63f },
-        { false, 17.7f, 0.58f },
-        { false, 21.4f, 0.5f  },
-        { true,  26.2f, 0.42f },
-        { false, 31.6f, 0.37f },
-        { true,  37.3f, 0.32f },
-        { true,  43.9f, 0.27f },
-        { false, 51.3f, 0.22f },
-    }};
-    // clang-format on
-
-    static constexpr float crossFeed = 0.3f;
+    static constexpr int numTaps = EarlyTaps::numTaps;
     static constexpr float outputLevel = 0.62f;
     static constexpr float minSpacing = 0.6f;   // time factor at size 0
     static constexpr float spacingRange = 0.9f; // added at size 1
 
     void prepare (double sampleRate) noexcept { samplesPerMs = (float) (sampleRate / 1000.0); }
 
-    // `preDelaySamples` is the gliding pre-delay, `size` the gliding room size.
-    void process (const PreDelay& lines, float preDelaySamples, float size, float& earlyL, float& earlyR) const noexcept
+    // Where the taps read, as whole samples and fractions behind the write position.
+    struct Positions
+    {
+        std::array<float, numTaps> fraction;
+        std::array<uint32_t, numTaps> whole;
+    };
+
+    // `preDelaySamples` is the gliding pre-delay, `size` the gliding room size. While
+    // neither glides, the positions stay the same for a whole block.
+    void locate (float preDelaySamples, float size, Positions& positions) const noexcept
     {
         const float timeScale = (spacingRange * size + minSpacing) * samplesPerMs;
+
+        for (size_t i = 0; i < numTaps; ++i)
+        {
+            const float position = timeScale * EarlyTaps::timeMs[i] + preDelaySamples;
+            const auto truncated = (int32_t) position;
+            positions.whole[i] = (uint32_t) truncated;
+            positions.fraction[i] = position - (float) truncated;
+        }
+    }
+
+    // The early sums of one sample, read with linear interpolation from both lines.
+    void process (const PreDelay& lines, const Positions& positions, float& earlyL, float& earlyR) const noexcept
+    {
+        std::array<float, numTaps> a, b;
+        const uint32_t mask = lines.getMask();
+        const uint32_t writeIndex = lines.getWriteIndex();
+
+        for (size_t i = 0; i < numTaps; ++i)
+        {
+            const float* line = EarlyTaps::table[i].fromLeft ? lines.left() : lines.right();
+            const float* pair = line + ((writeIndex - positions.whole[i] - 1u) & mask);
+            a[i] = pair[1];
+            b[i] = pair[0];
+        }
+
         float sumL = 0.0f;
         float sumR = 0.0f;
 
-        for (const auto& tap : taps)
+        for (size_t i = 0; i < numTaps; ++i)
         {
-            const float position = timeScale * tap.timeMs + preDelaySamples;
-            const float value = lines.read (tap.fromLeft ? lines.left() : lines.right(), position) * tap.gain;
-
-            if (tap.fromLeft)
-            {
-                sumL += value;
-                sumR += crossFeed * value;
-            }
-            else
-            {
-                sumR += value;
-                sumL += crossFeed * value;
-            }
+            const float value = (a[i] + (b[i] - a[i]) * positions.fraction[i]) * EarlyTaps::gain[i];
+            sumL += EarlyTaps::toLeft[i] * value;
+            sumR += EarlyTaps::toRight[i] * value;
         }
 
         earlyL = sumL * outputLevel;

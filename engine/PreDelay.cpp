@@ -14,8 +14,8 @@ constexpr int guardSamples = 16;
 void PreDelay::prepare (double sampleRate)
 {
     const auto length = PowerOfTwo::atLeast ((uint32_t) std::ceil (maxDelaySeconds * sampleRate) + guardSamples);
-    lineL.assign (length, 0.0f);
-    lineR.assign (length, 0.0f);
+    lineL.assign (length + 1u, 0.0f); // plus the mirrored sample 0
+    lineR.assign (length + 1u, 0.0f);
     mask = length - 1u;
     writeIndex = 0;
 }

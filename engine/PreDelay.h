@@ -16,6 +16,14 @@ public:
         const uint32_t i = writeIndex & mask;
         lineL[i] = left;
         lineR[i] = right;
+
+        // Sample 0 is mirrored past the end, so an interpolated read never wraps between
+        // its two neighbours.
+        if (i == 0)
+        {
+            lineL[mask + 1u] = left;
+            lineR[mask + 1u] = right;
+        }
     }
 
     // A read `delaySamples` behind the sample just written; 0 gives that sample itself.
@@ -26,13 +34,17 @@ public:
     {
         const auto whole = (uint32_t) (int32_t) delaySamples;
         const float fraction = delaySamples - (float) (int32_t) delaySamples;
-        const float a = line[(writeIndex - whole) & mask];
-        const float b = line[(writeIndex - whole - 1u) & mask];
+        const float* pair = line + ((writeIndex - whole - 1u) & mask);
+        const float a = pair[1];
+        const float b = pair[0];
         return a + (b - a) * fraction;
     }
 
     const float* left() const noexcept { return lineL.data(); }
     const float* right() const noexcept { return lineR.data(); }
+
+    uint32_t getMask() const noexcept { return mask; }
+    uint32_t getWriteIndex() const noexcept { return writeIndex; }
 
     void advance() noexcept { ++writeIndex; }
 

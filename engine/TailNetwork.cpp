@@ -10,17 +10,17 @@ namespace
 constexpr double longestLineMs = 110.55; // 73.7 ms at the size factor 1.5
 constexpr double modulationMarginMs = 0.5;
 constexpr double longestAllpassMs = 12.0;
+constexpr uint32_t lineStridePadding = 80; // floats: five cache lines, so equal indices of the lines fall in different cache sets
 } // namespace
 
 void TailNetwork::prepare (double sampleRate)
 {
     lineLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestLineMs / 1000.0 + sampleRate * modulationMarginMs / 1000.0) + 16u);
     lineMask = lineLength - 1u;
-    lines.assign ((size_t) lineLength * numLines, 0.0f);
+    lineStride = lineLength + lineStridePadding;
+    lines.assign ((size_t) lineStride * numLines, 0.0f);
 
-    const auto allpassLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u);
-    allpassMask = allpassLength - 1u;
-    allpassBuffer.assign ((size_t) allpassLength * numLines, 0.0f);
+    loopAllpasses.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u));
 }
 
 void TailNetwork::resetLfoPhases() noexcept
@@ -34,25 +34,24 @@ void TailNetwork::resetLfoPhases() noexcept
 
 void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noexcept
 {
+    std::array<int32_t, numLines> allpassDelays {};
+
     for (size_t i = 0; i < numLines; ++i)
     {
         lineBaseDelay[i] = (float) ((double) type.lineDelayMs[i] * sampleRate / 1000.0);
         lfoIncrement[i] = (float) ((double) TailLines::table[i].modRateRatio * (double) type.modRateHz / sampleRate);
 
-        const auto apDelay = (int32_t) std::round ((double) TailLines::table[i].loopAllpassDelayMs * sampleRate / 1000.0);
-        allpassDelay[i] = std::clamp (apDelay, (int32_t) 1, (int32_t) allpassMask);
+        allpassDelays[i] = (int32_t) std::round ((double) TailLines::table[i].loopAllpassDelayMs * sampleRate / 1000.0);
     }
 
     std::fill (lines.begin(), lines.end(), 0.0f);
-    std::fill (allpassBuffer.begin(), allpassBuffer.end(), 0.0f);
     writeIndex = 0;
-    allpassWriteIndex = 0;
+    loopAllpasses.setup (allpassDelays, type.loopAllpassGain);
 
     for (auto* state : { &lowX1, &lowX2, &lowY1, &lowY2, &highX1, &highX2, &highY1, &highY2 })
         state->fill (0.0f);
 
     modDepth = (float) ((double) type.modDepthMs * sampleRate / 1000.0);
-    allpassGain = type.loopAllpassGain;
     toneL = 0.0f;
     toneR = 0.0f;
 }

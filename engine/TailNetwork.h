@@ -1,11 +1,15 @@
 #pragma once
 
+#include "AllpassBank.h"
 #include "Hadamard8.h"
 #include "VerbTypeParams.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The fixed per-line constants of the tail network, shared by all types.
@@ -68,7 +72,6 @@ public:
 
     static constexpr float injectionGain = Hadamard8::scale;
 
-
     void prepare (double sampleRate);
 
     // Loads a type: line lengths, modulation rates, loop allpasses. The lines start silent;
@@ -85,7 +88,7 @@ public:
     // The loop length of a line in samples at a size scale: delay line plus loop allpass.
     double loopLengthSamples (int line, double sizeScale) const noexcept
     {
-        return (double) lineBaseDelay[(size_t) line] * sizeScale + (double) allpassDelay[(size_t) line];
+        return (double) lineBaseDelay[(size_t) line] * sizeScale + (double) loopAllpasses.getDelay ((size_t) line);
     }
 
     // Coefficients: the design writes `target`; `current` steps towards it per sample.
@@ -106,23 +109,24 @@ public:
     // The raw line outputs of the last sample (the late outputs are summed from these).
     Lines taps {};
 
+    const AllpassBank& getLoopAllpasses() const noexcept { return loopAllpasses; }
+
 private:
     // Direct-form-I states of the two shelves, per line.
     Lines lowX1 {}, lowX2 {}, lowY1 {}, lowY2 {};
     Lines highX1 {}, highX2 {}, highY1 {}, highY2 {};
 
-    std::vector<float> lines; // eight lines of lineLength samples, one after another
+    // Eight lines one after another. Each keeps a copy of its first three samples just past
+    // its end, so the four neighbours of a cubic read never wrap; the stride adds padding
+    // so that equal positions of the lines fall into different cache sets.
+    std::vector<float> lines;
     uint32_t lineLength = 0;
+    uint32_t lineStride = 0;
     uint32_t lineMask = 0;
-    uint32_t writeIndex = 0;
+    uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
+    static constexpr uint32_t guardSamples = 3;
 
-    // Loop allpasses, interleaved (frame-major: eight values per frame) so the eight writes
-    // of a sample are one contiguous store. They all advance together.
-    std::vector<float> allpassBuffer;
-    uint32_t allpassMask = 0;
-    uint32_t allpassWriteIndex = 0;
-    std::array<int32_t, numLines> allpassDelay {};
-    float allpassGain = 0.5f;
+    AllpassBank loopAllpasses;
 };
 
 inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL, float earlyR, float sizeScale,
@@ -133,36 +137,42 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
     std::array<uint32_t, numLines> whole;
 
     // Modulated read positions. The LFO is a parabolic sine: close enough for a slow
-    // chorus of the delay times and free of library calls.
+    // chorus of the delay times and free of library calls; written without branches so
+    // the loop vectorises.
+    const float depth = modDepth;
+
     for (size_t i = 0; i < n; ++i)
     {
         float phase = lfoPhase[i] + lfoIncrement[i];
-        phase = phase >= 1.0f ? phase - 1.0f : phase;
+        const float wrap = phase >= 1.0f ? 1.0f : 0.0f;
+        phase -= wrap;
         lfoPhase[i] = phase;
 
         const float u = 2.0f * phase - 1.0f;
-        const float absU = u < 0.0f ? -u : u;
-        float y = 4.0f * u * (1.0f - absU);
-        const float absY = y < 0.0f ? -y : y;
-        y = y + 0.225f * (y * absY - y);
+        float y = 4.0f * u * (1.0f - std::fabs (u));
+        y = y + 0.225f * (y * std::fabs (y) - y);
 
-        const float d = lineBaseDelay[i] * sizeScale - y * modDepth;
+        const float d = lineBaseDelay[i] * sizeScale - y * depth;
         const auto truncated = (int32_t) d;
         whole[i] = (uint32_t) truncated;
         fraction[i] = d - (float) truncated;
     }
 
-    // Four neighbours per line for the cubic read (the gather is scalar by nature).
+    // The four neighbours of each read position: one 16-byte load per line.
     Lines ym1, y0, y1, y2;
+    const float* lineData = lines.data();
+    const uint32_t stride = lineStride;
+    const uint32_t mask = lineMask;
+    const uint32_t w = writeIndex;
 
     for (size_t i = 0; i < n; ++i)
     {
-        const float* line = lines.data() + i * lineLength;
-        const uint32_t base = writeIndex - whole[i];
-        ym1[i] = line[(base + 1u) & lineMask];
-        y0[i] = line[base & lineMask];
-        y1[i] = line[(base - 1u) & lineMask];
-        y2[i] = line[(base - 2u) & lineMask];
+        float quad[4];
+        std::memcpy (quad, lineData + i * stride + ((w - whole[i] - 2u) & mask), sizeof (quad));
+        y2[i] = quad[0];
+        y1[i] = quad[1];
+        y0[i] = quad[2];
+        ym1[i] = quad[3];
     }
 
     // Hermite interpolation, then gain and the two shelves (direct form I).
@@ -195,30 +205,28 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
         lowY2[i] = lowY1[i];
         lowY1[i] = v;
 
-        const float w = hb0[i] * v + hb1[i] * highX1[i] + hb2[i] * highX2[i] - ha1[i] * highY1[i] - ha2[i] * highY2[i];
+        const float h = hb0[i] * v + hb1[i] * highX1[i] + hb2[i] * highX2[i] - ha1[i] * highY1[i] - ha2[i] * highY2[i];
         highX2[i] = highX1[i];
         highX1[i] = v;
         highY2[i] = highY1[i];
-        highY1[i] = w;
-        shaped[i] = w;
+        highY1[i] = h;
+        shaped[i] = h;
     }
 
-    // Loop allpasses: interleaved buffer, so the reads gather and the writes are contiguous.
-    std::array<float, numLines> mixed;
-    float* allpassFrame = allpassBuffer.data() + (size_t) (allpassWriteIndex & allpassMask) * n;
-    Lines delayed;
-
-    for (size_t i = 0; i < n; ++i)
-        delayed[i] = allpassBuffer[(size_t) ((allpassWriteIndex - (uint32_t) allpassDelay[i]) & allpassMask) * n + i];
+    // Loop allpasses.
+    AllpassBank::Values delayed, stored;
+    Lines mixed;
+    loopAllpasses.readDelayed (delayed);
+    const float apGain = loopAllpasses.getGain();
 
     for (size_t i = 0; i < n; ++i)
     {
-        const float q = shaped[i] + allpassGain * delayed[i];
-        allpassFrame[i] = q;
-        mixed[i] = delayed[i] - allpassGain * q;
+        const float q = shaped[i] + apGain * delayed[i];
+        stored[i] = q;
+        mixed[i] = delayed[i] - apGain * q;
     }
 
-    ++allpassWriteIndex;
+    loopAllpasses.writeAndAdvance (stored);
 
     if (coeffRamping)
         for (size_t k = 0; k < numCoefficients; ++k)
@@ -228,15 +236,25 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
     Hadamard8::inPlace (mixed);
 
     // Feedback plus the diffused input with its sign patterns.
-    const uint32_t writePosition = writeIndex & lineMask;
+    Lines feedback;
 
     for (size_t i = 0; i < n; ++i)
-        lines[i * lineLength + writePosition] = mixed[i] + injectionGain * (TailLines::leftInSigns[i] * diffusedL + TailLines::rightInSigns[i] * diffusedR);
+        feedback[i] = mixed[i] + injectionGain * (TailLines::leftInSigns[i] * diffusedL + TailLines::rightInSigns[i] * diffusedR);
+
+    const uint32_t writePosition = w & mask;
+    float* writeData = lines.data() + writePosition;
+
+    for (size_t i = 0; i < n; ++i)
+        writeData[i * stride] = feedback[i];
+
+    if (writePosition < guardSamples)
+        for (size_t i = 0; i < n; ++i)
+            writeData[i * stride + lineLength] = feedback[i];
 
     ++writeIndex;
 
-    // Late outputs from the raw taps, before gain and filters, so the first arrival of
-    // each line is heard unfiltered.
+    // Late outputs from the raw taps, before gain and filters, so the first arrival of each
+    // line is heard unfiltered.
     float sumL = 0.0f;
     float sumR = 0.0f;
 
@@ -246,12 +264,8 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
         sumR += TailLines::rightOutSigns[i] * taps[i];
     }
 
-    const float lateL = injectionGain * sumL;
-    const float lateR = injectionGain * sumR;
-
-    const float rawL = lateL * lateLevel * lateGain + earlyL;
-    const float rawR = lateR * lateLevel * lateGain + earlyR;
+    const float rawL = injectionGain * sumL * lateLevel * lateGain + earlyL;
+    const float rawR = injectionGain * sumR * lateLevel * lateGain + earlyR;
     toneL += (rawL - toneL) * toneCoeff;
     toneR += (rawR - toneR) * toneCoeff;
 }
-

@@ -167,6 +167,14 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
     const VerbTypeParams* type = &VerbTypeParams::forType (currentType);
     const bool dryOnly = mix.beginBlock();
+
+    // With pre-delay and size at rest the early taps read from fixed positions all block.
+    EarlyReflections::Positions tapPositions;
+    const bool tapsGlide = preDelayRamp.remaining > 0 || sizeRamp.remaining > 0;
+
+    if (! tapsGlide)
+        early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
+
     const bool stereo = channels == 2;
     float* left = block.getWritePointer (0);
     float* right = stereo ? block.getWritePointer (1) : nullptr;
@@ -199,7 +207,10 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
         if (type->earlyLevel > 0.0f)
         {
-            early.process (preDelay, preDelaySamples, size, earlyL, earlyR);
+            if (tapsGlide)
+                early.locate (preDelaySamples, size, tapPositions);
+
+            early.process (preDelay, tapPositions, earlyL, earlyR);
             earlyL = earlyL * type->earlyLevel * earlyGain;
             earlyR = earlyR * type->earlyLevel * earlyGain;
         }
