@@ -36,6 +36,10 @@ set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj -D_USE_MATH_DEFINES")
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# Release binaries leave their symbol tables behind, which halves the module.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT    "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Debian's framework takes libpng and libjpeg from the system rather than its own copies.
 # Windows has no system copies, so they come as static libraries built from Debian's sources

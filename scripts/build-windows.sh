@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 run_wine=1
 if [ "${1:-}" = "--no-wine" ]; then run_wine=0; fi
 
-bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
+bash "$root/scripts/setup.sh"
 
 out="$root/build/windows"
 start=$(date +%s)

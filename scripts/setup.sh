@@ -12,6 +12,8 @@ packages=(
     ninja-build ccache
     xvfb xauth
     fonts-ipafont-gothic
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
+    lilv-utils jalv jackd2 python3
 )
 packages+=("$@")
 
