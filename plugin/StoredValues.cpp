@@ -17,6 +17,9 @@ std::optional<double> toDouble (const juce::var& value)
     if (value.isVoid() || value.isUndefined())
         return std::nullopt;
 
+    if (value.isString() && value.toString().trim().isEmpty())
+        return std::nullopt;
+
     const auto number = (double) value;
     if (std::isnan (number))
         return std::nullopt;

@@ -18,7 +18,8 @@ int toInt (const juce::var& value, int fallback);
 std::optional<float> legalValue (const juce::RangedAudioParameter& parameter, const juce::var& stored);
 
 /** Makes every "PARAM" child of a parameter tree (or snapshot) that names one of `parameters`
-    carry a legal value; a child without a usable value is removed, so that restoring or applying
-    the tree leaves that parameter as it is. Children for unknown ids are kept untouched. */
+    carry a legal value. A child without a usable value is removed: restoring the tree then gives
+    that parameter its default, applying it as a snapshot leaves the parameter as it is. Children
+    for unknown ids are kept untouched. */
 void makeLegal (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeState& parameters);
 } // namespace StoredValues

@@ -1,6 +1,10 @@
 #include "VelmorVerbAudioProcessor.h"
 
+#include "FactoryPrograms.h"
 #include "ParameterLayout.h"
+#include "PresetSelection.h"
+#include "SafeXml.h"
+#include "StoredValues.h"
 
 #include <cmath>
 
@@ -15,11 +19,22 @@ int typeIndexFromRaw (float raw) noexcept
 }
 
 float load (const std::atomic<float>* value) noexcept { return value->load (std::memory_order_relaxed); }
+
+const juce::Identifier stateType { "VelmorState" };
+const juce::Identifier currentProgramProperty { "currentProgram" };
+
+bool isOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+}
 } // namespace
 
 VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
     : juce::AudioProcessor (makeBuses()),
-      parameters (*this, &undoManager, ParamIDs::params, createParameterLayout())
+      parameters (*this, &undoManager, ParamIDs::params, createParameterLayout()),
+      presetStore (parameters),
+      abCompare (parameters)
 {
     auto rawValue = [this] (const juce::Identifier& id)
     {
@@ -31,9 +46,19 @@ VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
     raw = { rawValue (ParamIDs::type),    rawValue (ParamIDs::size),     rawValue (ParamIDs::decay),
             rawValue (ParamIDs::predelay), rawValue (ParamIDs::lowcut),  rawValue (ParamIDs::lowdamp),
             rawValue (ParamIDs::highdamp), rawValue (ParamIDs::duck),    rawValue (ParamIDs::mix) };
+
+    writePresetSelection ({ 0, {} }, parameters.state, nullptr);
+    parameters.state.addListener (this);
+
+    abCompare.onChange = [this]
+    { updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true)); };
+    abCompare.makeSlotsEqual();
 }
 
-VelmorVerbAudioProcessor::~VelmorVerbAudioProcessor() = default;
+VelmorVerbAudioProcessor::~VelmorVerbAudioProcessor()
+{
+    parameters.state.removeListener (this);
+}
 
 juce::AudioProcessor::BusesProperties VelmorVerbAudioProcessor::makeBuses()
 {
@@ -127,29 +152,180 @@ juce::AudioProcessorEditor* VelmorVerbAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-int VelmorVerbAudioProcessor::getNumPrograms() { return 1; }
+void VelmorVerbAudioProcessor::toggleAB()
+{
+    flushParameterState();
+
+    if (parameters.undoManager == nullptr)
+    {
+        abCompare.swap();
+        return;
+    }
+
+    parameters.undoManager->beginNewTransaction ("A/B");
+    parameters.undoManager->perform (new velmor::ABCompare::ToggleAction (abCompare));
+}
+
+void VelmorVerbAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    flushParameterState();
+
+    // applyPreset opens the "Preset" transaction; the selection joins it, so one undo returns both.
+    if (presetStore.applyPreset (name))
+        writePresetSelection ({ PresetSelection::userPreset, name }, parameters.state, &undoManager);
+}
+
+void VelmorVerbAudioProcessor::markUserPreset (const juce::String& name)
+{
+    writePresetSelection ({ PresetSelection::userPreset, name }, parameters.state, nullptr);
+}
+
+int VelmorVerbAudioProcessor::getNumPrograms() { return numFactoryPrograms; }
 
 int VelmorVerbAudioProcessor::getCurrentProgram() { return currentProgram.load(); }
 
-void VelmorVerbAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelmorVerbAudioProcessor::getProgramName (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPrograms))
+        return {};
 
-const juce::String VelmorVerbAudioProcessor::getProgramName (int) { return {}; }
+    return getFactoryPrograms()[(size_t) index].name;
+}
 
 void VelmorVerbAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+void VelmorVerbAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numFactoryPrograms))
+        return;
+
+    currentProgram = index;
+    const auto& program = getFactoryPrograms()[(size_t) index];
+
+    if (isOnMessageThread())
+    {
+        // The flushes keep earlier edits out of this step and pull the nine new values into it,
+        // so one undo returns the previous values and selection together.
+        flushParameterState();
+        undoManager.beginNewTransaction ("Preset");
+        writePresetSelection ({ index, {} }, parameters.state, &undoManager);
+        applyProgram (program);
+        flushParameterState();
+        return;
+    }
+
+    // Hosts may change programs from their own threads; the tree belongs to the message thread.
+    applyProgram (program);
+    pendingProgram = index;
+    triggerAsyncUpdate();
+}
+
+void VelmorVerbAudioProcessor::applyProgram (const FactoryProgram& program)
+{
+    const std::array<float, 9> values { (float) program.type, program.size,     program.decay,
+                                        program.predelay,     program.lowcut,   program.lowdamp,
+                                        program.highdamp,     program.duck,     program.mix };
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (auto* parameter = parameters.getParameter (ParamIDs::all[i].toString()))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (values[i])));
+        }
+    }
+}
+
+void VelmorVerbAudioProcessor::handleAsyncUpdate()
+{
+    const auto program = pendingProgram.exchange (-1);
+    if (program >= 0)
+        writePresetSelection ({ program, {} }, parameters.state, nullptr);
+}
+
+void VelmorVerbAudioProcessor::syncProgramFromState()
+{
+    // A selection beyond the table (from an edited or future state) is not a program the host
+    // knows, so the last valid index stays.
+    const auto selection = readPresetSelection (parameters.state);
+    if (juce::isPositiveAndBelow (selection.program, numFactoryPrograms))
+        currentProgram = selection.program;
+
+    if (! restoringState)
+        updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+}
+
+void VelmorVerbAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == parameters.state && (property == PresetIDs::presetProgram || property == PresetIDs::presetUser))
+        syncProgramFromState();
+}
+
+void VelmorVerbAudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (tree == parameters.state)
+        syncProgramFromState();
+}
+
 void VelmorVerbAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    juce::ValueTree root (stateType);
+    root.setProperty (currentProgramProperty, currentProgram.load(), nullptr);
+    root.appendChild (parameters.copyState(), nullptr);
+    abCompare.writeTo (root);
+
+    if (auto xml = root.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void VelmorVerbAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+    const auto xml = SafeXml::fromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
 
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (ParamIDs::params.toString()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto wasRestoring = restoringState.exchange (true);
+
+    if (xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        restoreCurrentFormat (juce::ValueTree::fromXml (*xml));
+    else if (xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        restoreBareParameters (*xml);
+
+    syncProgramFromState();
+    restoringState = wasRestoring;
+}
+
+void VelmorVerbAudioProcessor::restoreCurrentFormat (const juce::ValueTree& root)
+{
+    const auto stored = root.getChildWithName (parameters.state.getType());
+    if (stored.isValid())
+    {
+        auto tree = stored.createCopy();
+        StoredValues::makeLegal (tree, parameters);
+        parameters.replaceState (tree);
+    }
+
+    currentProgram = juce::jlimit (0, numFactoryPrograms - 1, StoredValues::toInt (root[currentProgramProperty], 0));
+
+    if (! parameters.state.hasProperty (PresetIDs::presetProgram))
+        writePresetSelection ({ currentProgram.load(), {} }, parameters.state, nullptr);
+
+    abCompare.restoreFrom (root);
+}
+
+void VelmorVerbAudioProcessor::restoreBareParameters (const juce::XmlElement& xml)
+{
+    // The tag may differ in case; the live tree keeps its own type so later saves find it.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+    StoredValues::makeLegal (tree, parameters);
+    parameters.replaceState (tree);
+
+    currentProgram = 0;
+    if (! parameters.state.hasProperty (PresetIDs::presetProgram))
+        writePresetSelection ({ 0, {} }, parameters.state, nullptr);
+
+    abCompare.makeSlotsEqual();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,15 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ABCompare.h"
 #include "MeterSource.h"
+#include "UserPresetStore.h"
 #include "VerbEngine.h"
 
 #include <array>
 #include <atomic>
 
-/** The plug-in instance the host talks to: parameters, engine, meter levels. */
+struct FactoryProgram;
+
+/** The plug-in instance the host talks to: parameters, engine, meter levels, factory programs,
+    user presets and the A/B slots. */
 class VelmorVerbAudioProcessor : public juce::AudioProcessor,
-                                 public MeterSource
+                                 public MeterSource,
+                                 public juce::AsyncUpdater,
+                                 public juce::ValueTree::Listener
 {
 public:
     VelmorVerbAudioProcessor();
@@ -51,6 +58,19 @@ public:
         afterwards does not absorb earlier edits. */
     void flushParameterState();
 
+    /** Switches between slot A and slot B as one undoable "A/B" step. */
+    void toggleAB();
+
+    /** Makes a stored user preset live; values and selection form one undoable "Preset" step. */
+    void loadUserPreset (const juce::String& name);
+
+    /** Records the user preset `name` as the current selection, without an undo step. */
+    void markUserPreset (const juce::String& name);
+
+    /** Follows the selection on the parameter tree: a factory program there becomes the host's
+        current program, and the host hears of it unless a state restore is running. */
+    void syncProgramFromState();
+
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     int graphView = 0; // message thread only
@@ -58,10 +78,28 @@ public:
 private:
     static BusesProperties makeBuses();
     void measureLevels (const juce::AudioBuffer<float>& bus, int first) noexcept;
+    void applyProgram (const FactoryProgram& program);
+    void restoreCurrentFormat (const juce::ValueTree& root);
+    void restoreBareParameters (const juce::XmlElement& xml);
 
-    bool restoringState = false;
+    void handleAsyncUpdate() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    std::atomic<int> pendingProgram { -1 }; // a program whose selection the message thread still has to write
+    std::atomic<bool> restoringState { false }; // true while the host's state is being restored
     VerbEngine engine;
-    std::atomic<int> currentProgram { 0 };
+
+public:
+    UserPresetStore presetStore; // message thread only
+
+private:
+    std::atomic<int> currentProgram { 0 }; // always a valid index: the host may ask on any thread
+
+public:
+    velmor::ABCompare abCompare;
+
+private:
 
     // Input left/right, output left/right: written by the audio thread, read by the meter.
     std::array<std::atomic<float>, 4> levels {};

@@ -1,0 +1,141 @@
+#include "FactoryPrograms.h"
+#include "PresetSelection.h"
+#include "PresetTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+std::array<float, 9> valuesOf (const FactoryProgram& p)
+{
+    return { (float) p.type, p.size, p.decay, p.predelay, p.lowcut, p.lowdamp, p.highdamp, p.duck, p.mix };
+}
+
+void expectValues (VelmorVerbAudioProcessor& processor, const std::array<float, 9>& expected, const juce::String& context)
+{
+    const auto actual = allValues (processor);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1.0e-4f) << ParamIDs::all[i].toString() << " " << context;
+}
+
+void expectSelection (VelmorVerbAudioProcessor& processor, int program, const juce::String& user)
+{
+    const auto selection = readPresetSelection (processor.parameters.state);
+    EXPECT_EQ (selection.program, program);
+    EXPECT_EQ (selection.user, user);
+}
+} // namespace
+
+TEST (FactoryPrograms, EveryProgramReachesTheParametersAndTheSelection)
+{
+    VelmorVerbAudioProcessor processor;
+    ASSERT_EQ (processor.getNumPrograms(), 12);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    expectSelection (processor, 0, {});
+    expectValues (processor, valuesOf (getFactoryPrograms()[0]), "defaults equal Init");
+
+    for (int i = 11; i >= 0; --i)
+    {
+        const auto& row = getFactoryPrograms()[(size_t) i];
+        processor.setCurrentProgram (i);
+        EXPECT_EQ (processor.getProgramName (i), row.name);
+        EXPECT_EQ (processor.getCurrentProgram(), i);
+        expectSelection (processor, i, {});
+        expectValues (processor, valuesOf (row), row.name);
+    }
+
+    EXPECT_EQ (processor.getProgramName (11), "Send 100% Wet");
+    for (int outside : { 12, -1, 1000 })
+        EXPECT_EQ (processor.getProgramName (outside), "");
+}
+
+TEST (FactoryPrograms, IndicesOutsideTheTableChangeNothing)
+{
+    VelmorVerbAudioProcessor processor;
+    processor.setCurrentProgram (4);
+    const auto before = saveState (processor);
+    const auto undoSteps = processor.undoManager.getNumActionsInCurrentTransaction();
+
+    for (int outside : { 12, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    {
+        processor.setCurrentProgram (outside);
+        EXPECT_EQ (processor.getCurrentProgram(), 4) << outside;
+    }
+    EXPECT_EQ (saveState (processor), before);
+    EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), undoSteps);
+}
+
+TEST (FactoryPrograms, OneUndoReturnsAllNineValuesAndTheSelection)
+{
+    VelmorVerbAudioProcessor processor;
+    processor.setCurrentProgram (9); // "Big Hall"
+    setParameter (processor, "decay", 5.0f);
+    auto previous = valuesOf (getFactoryPrograms()[9]);
+    previous[2] = 5.0f;
+
+    processor.setCurrentProgram (6); // "Snare Plate"
+    expectValues (processor, valuesOf (getFactoryPrograms()[6]), "after the change");
+    EXPECT_EQ (processor.parameters.getParameter ("type")->getCurrentValueAsText(), "Plate");
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    expectValues (processor, previous, "after one undo");
+    expectSelection (processor, 9, {});
+    EXPECT_EQ (processor.getCurrentProgram(), 9);
+
+    ASSERT_TRUE (processor.undoManager.redo());
+    expectValues (processor, valuesOf (getFactoryPrograms()[6]), "after redo");
+    EXPECT_EQ (processor.getCurrentProgram(), 6);
+}
+
+TEST (FactoryPrograms, AChangeFromAnotherThreadAppliesAtOnceAndSelectsLater)
+{
+    VelmorVerbAudioProcessor processor;
+    processor.flushParameterState();
+    processor.undoManager.clearUndoHistory();
+
+    std::thread host ([&] { processor.setCurrentProgram (3); });
+    host.join();
+
+    expectValues (processor, valuesOf (getFactoryPrograms()[3]), "before the update");
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    expectSelection (processor, 0, {});
+
+    // Only the last of several changes before the update is written.
+    std::thread again ([&] { processor.setCurrentProgram (5); processor.setCurrentProgram (8); });
+    again.join();
+    expectSelection (processor, 0, {});
+    processor.handleUpdateNowIfNeeded();
+
+    expectSelection (processor, 8, {});
+    EXPECT_EQ (processor.getCurrentProgram(), 8);
+    expectValues (processor, valuesOf (getFactoryPrograms()[8]), "after the update");
+    EXPECT_FALSE (processor.undoManager.canUndo()); // the selection was written without undo
+}
+
+TEST (FactoryPrograms, UserPresetsKeepTheLastFactoryIndex)
+{
+    ScopedPresetFolder folder;
+    VelmorVerbAudioProcessor processor;
+    setParameter (processor, "mix", 70.0f);
+    ASSERT_TRUE (processor.presetStore.saveCurrent ("Mine"));
+
+    processor.setCurrentProgram (4);
+    processor.loadUserPreset ("Mine");
+    expectSelection (processor, PresetSelection::userPreset, "Mine");
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_NEAR (valueOf (processor, "mix"), 70.0f, 1.0e-4f);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    expectSelection (processor, 4, {});
+    expectValues (processor, valuesOf (getFactoryPrograms()[4]), "after undoing the load");
+
+    // A name that is not stored changes nothing, not even the undo history.
+    const auto before = saveState (processor);
+    processor.loadUserPreset ("Missing");
+    EXPECT_EQ (saveState (processor), before);
+    EXPECT_TRUE (processor.undoManager.canRedo());
+
+    processor.markUserPreset ("Saved Just Now");
+    expectSelection (processor, PresetSelection::userPreset, "Saved Just Now");
+    EXPECT_TRUE (processor.undoManager.canRedo()); // no undo step of its own
+}
