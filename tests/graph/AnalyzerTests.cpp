@@ -1,0 +1,206 @@
+// The analyzer thread. Its decisions depend only on its clock, so most tests drive a clock of
+// their own and wait (generously) for the thread to act on each moment; only the outcome is
+// checked, never how long the machine took.
+#include "VerbGraphAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr auto resultTimeout = std::chrono::seconds (60); // slow sanitizer builds on a busy machine
+
+struct ManualClock
+{
+    std::atomic<double> seconds { 0.0 };
+
+    VerbGraph::Analyzer::Clock function()
+    {
+        return [this] { return seconds.load(); };
+    }
+};
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+bool waitForResult (VerbGraph::Analyzer& analyzer, AnalysisResult& out, int& lastVersion)
+{
+    const auto deadline = std::chrono::steady_clock::now() + resultTimeout;
+
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (analyzer.fetch (out, lastVersion))
+            return true;
+
+        sleepMs (2);
+    }
+
+    return false;
+}
+
+// Gives the thread time to act, then checks that it published nothing. A slow machine can only
+// make this pass more easily, never fail it wrongly.
+bool publishesNothing (VerbGraph::Analyzer& analyzer, int lastVersion, int ms = 30)
+{
+    sleepMs (ms);
+    AnalysisResult ignored;
+    return ! analyzer.fetch (ignored, lastVersion);
+}
+
+VerbSettings settingsWithDecay (float decay)
+{
+    VerbSettings s;
+    s.decay = decay;
+    s.mix = 1.0f;
+    return s;
+}
+} // namespace
+
+TEST (Analyzer, FullMeasurementWaitsUntilTheControlHasRested)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    ASSERT_TRUE (analyzer.startThread());
+
+    int version = 0;
+    const auto requested = settingsWithDecay (0.7f);
+    analyzer.request (requested, true);
+    EXPECT_TRUE (publishesNothing (analyzer, version, 200));
+
+    clock.seconds = 0.119; // still inside the first 120 ms: no preview either
+    EXPECT_TRUE (publishesNothing (analyzer, version, 200));
+
+    clock.seconds = 0.12;
+    AnalysisResult result;
+    ASSERT_TRUE (waitForResult (analyzer, result, version));
+    EXPECT_EQ (version, 1);
+    EXPECT_TRUE (result.valid);
+    EXPECT_TRUE (result.measured);
+    EXPECT_TRUE (result.full);
+    EXPECT_FALSE (result.preview);
+    EXPECT_EQ (result.sampleRate, 48000.0);
+    EXPECT_EQ (result.settings.decay, requested.decay);
+    EXPECT_FALSE (result.spectrumHz.empty());
+
+    // Measured once: nothing more until the next request.
+    clock.seconds = 5.0;
+    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+    EXPECT_FALSE (analyzer.fetch (result, version)) << "the same version is not handed out twice";
+}
+
+// Requests every 62.5 ms for two seconds (a knob turning): previews at 24 kHz from 125 ms on,
+// every 250 ms, then one full measurement once the knob has rested 120 ms.
+TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    ASSERT_TRUE (analyzer.startThread());
+
+    constexpr int steps = 33; // 0 to 2 s in steps of 1/16 s: every time exact in binary
+    auto decayAt = [] (int step) { return 0.3f + 0.01f * (float) step; };
+    int version = 0, previews = 0;
+
+    for (int step = 0; step < steps; ++step)
+    {
+        clock.seconds = step / 16.0;
+        analyzer.request (settingsWithDecay (decayAt (step)), false);
+
+        const bool previewDue = step >= 2 && (step - 2) % 4 == 0; // 0.125 s, then every 0.25 s
+
+        if (! previewDue)
+        {
+            EXPECT_TRUE (publishesNothing (analyzer, version)) << "step " << step;
+            continue;
+        }
+
+        AnalysisResult preview;
+        ASSERT_TRUE (waitForResult (analyzer, preview, version)) << "step " << step;
+        ++previews;
+        EXPECT_TRUE (preview.preview) << "step " << step;
+        EXPECT_TRUE (preview.valid) << "step " << step;
+        EXPECT_EQ (preview.sampleRate, 24000.0) << "step " << step;
+
+        // The thread may have looked at the clock just before this step's request arrived.
+        EXPECT_TRUE (preview.settings.decay == decayAt (step) || preview.settings.decay == decayAt (step - 1))
+            << "step " << step << ": previewed decay " << preview.settings.decay;
+    }
+
+    EXPECT_EQ (previews, 8);
+
+    clock.seconds = 2.0 + 0.125;
+    AnalysisResult full;
+    ASSERT_TRUE (waitForResult (analyzer, full, version));
+    EXPECT_FALSE (full.preview);
+    EXPECT_EQ (full.sampleRate, 48000.0);
+    EXPECT_EQ (full.settings.decay, decayAt (steps - 1)) << "the last request is the one measured";
+    EXPECT_EQ (version, previews + 1);
+
+    clock.seconds = 10.0;
+    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+}
+
+// A request that arrives while an older one is measured: the older result is never published.
+TEST (Analyzer, NewerRequestAbandonsTheFullMeasurementInProgress)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    ASSERT_TRUE (analyzer.startThread());
+
+    analyzer.request (settingsWithDecay (30.0f), true); // 12 s of response: a long measurement
+    clock.seconds = 1.0;
+    sleepMs (40);
+
+    const auto newer = settingsWithDecay (0.4f);
+    analyzer.request (newer, false);
+    clock.seconds = 1.2;
+
+    int version = 0;
+    AnalysisResult result;
+    ASSERT_TRUE (waitForResult (analyzer, result, version));
+    EXPECT_EQ (version, 1);
+    EXPECT_EQ (result.settings.decay, newer.decay);
+    EXPECT_FALSE (result.full);
+    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+}
+
+TEST (Analyzer, StoppingDuringAMeasurementPublishesNothing)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    ASSERT_TRUE (analyzer.startThread());
+
+    analyzer.request (settingsWithDecay (30.0f), true);
+    clock.seconds = 1.0;
+    sleepMs (30);
+    analyzer.stop();
+
+    EXPECT_FALSE (analyzer.isThreadRunning());
+    int version = 0;
+    AnalysisResult result;
+    EXPECT_FALSE (analyzer.fetch (result, version));
+}
+
+// With its own clock: one request, and the full measurement follows on its own.
+TEST (Analyzer, RealClockMeasuresASingleRequest)
+{
+    VerbGraph::Analyzer analyzer;
+    ASSERT_TRUE (analyzer.startThread());
+    EXPECT_EQ (analyzer.getThreadName(), juce::String ("VELMOR ZOZI shape"));
+
+    VerbSettings requested;
+    requested.type = 2;
+    analyzer.request (requested, false);
+
+    int version = 0;
+    AnalysisResult result;
+    ASSERT_TRUE (waitForResult (analyzer, result, version));
+    EXPECT_FALSE (result.preview);
+    EXPECT_TRUE (result.valid);
+    EXPECT_EQ (result.settings.type, 2);
+    EXPECT_FALSE (result.hasEarly);
+}
