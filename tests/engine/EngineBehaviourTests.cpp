@@ -295,3 +295,41 @@ TEST (VerbEngineDesign, LineGainsStayBelowTheLimitAtTheLongestDecays)
         }
     }
 }
+
+TEST (VerbEngineTypeFade, LfoPhasesRunOnThroughATypeChange)
+{
+    // One-sample blocks: the phase of every line advances by its own type's increment each
+    // sample, and the switch neither restarts nor jumps it.
+    VerbSettings settings;
+    settings.type = 0;
+    VerbEngine engine;
+    engine.setSettings (settings);
+    engine.prepare (48000.0, 2);
+    const auto roomIncrement = engine.getTailNetwork().lfoIncrement;
+    juce::AudioBuffer<float> block (2, 1);
+    block.clear();
+
+    settings.type = 1;
+    auto previous = engine.getTailNetwork().lfoPhase;
+    bool switched = false;
+
+    for (int n = 0; n < 1400; ++n)
+    {
+        engine.setSettings (settings);
+        engine.process (block);
+        const auto& tail = engine.getTailNetwork();
+        switched = switched || engine.getCurrentType() == 1;
+        const auto& increment = switched ? tail.lfoIncrement : roomIncrement;
+
+        for (size_t i = 0; i < 8; ++i)
+        {
+            const float expected = previous[i] + increment[i];
+            ASSERT_NEAR (tail.lfoPhase[i], expected >= 1.0f ? expected - 1.0f : expected, 1.0e-6f) << "line " << i << ", sample " << n;
+        }
+
+        previous = tail.lfoPhase;
+    }
+
+    EXPECT_TRUE (switched);
+    EXPECT_NE (engine.getTailNetwork().lfoIncrement[7], roomIncrement[7]);
+}
