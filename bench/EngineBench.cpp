@@ -30,7 +30,7 @@ struct Signal
 // Bursts of 250 ms noise every second, so the tail both builds up and decays to silence.
 Signal noiseBursts (int numFrames)
 {
-    Signal s { std::vector<float> ((size_t) numFrames), std::vector<float> ((size_t) numFrames) };
+    Signal s{std::vector<float> ((size_t) numFrames), std::vector<float> ((size_t) numFrames)};
     uint32_t state = 22222;
 
     for (int i = 0; i < numFrames; ++i)
@@ -50,7 +50,7 @@ Signal noiseBursts (int numFrames)
 // CPU time of this thread: time spent descheduled on the shared machine does not count.
 double threadSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
@@ -66,7 +66,8 @@ struct Timing
 VerbSettings movingSettings (int blockIndex)
 {
     const double t = (double) blockIndex * blockSize / sampleRate;
-    auto wave = [t] (double hz, double phase) { return 0.5 + 0.5 * std::sin (2.0 * M_PI * hz * t + phase); };
+    auto wave = [t] (double hz, double phase)
+    { return 0.5 + 0.5 * std::sin (2.0 * M_PI * hz * t + phase); };
 
     VerbSettings s;
     s.type = (int) t % 3;
@@ -93,7 +94,7 @@ Timing timeCase (const Signal& input, int type, bool moving)
 
     juce::Reverb reverb;
     reverb.setSampleRate (sampleRate);
-    reverb.setParameters (juce::Reverb::Parameters {});
+    reverb.setParameters (juce::Reverb::Parameters{});
 
     const int numBlocks = (int) input.left.size() / blockSize;
     juce::AudioBuffer<float> engineBlock (2, blockSize), referenceBlock (2, blockSize);
@@ -103,7 +104,7 @@ Timing timeCase (const Signal& input, int type, bool moving)
     {
         const int start = index * blockSize;
 
-        for (auto* block : { &engineBlock, &referenceBlock })
+        for (auto* block : {&engineBlock, &referenceBlock})
         {
             std::copy_n (input.left.data() + start, blockSize, block->getWritePointer (0));
             std::copy_n (input.right.data() + start, blockSize, block->getWritePointer (1));
@@ -121,7 +122,7 @@ Timing timeCase (const Signal& input, int type, bool moving)
     }
 
     const double frames = (double) numBlocks * blockSize;
-    return { engineSeconds * 1.0e9 / frames, referenceSeconds * 1.0e9 / frames };
+    return {engineSeconds * 1.0e9 / frames, referenceSeconds * 1.0e9 / frames};
 }
 
 struct Case
@@ -139,10 +140,10 @@ int main (int argc, char** argv)
     const auto input = noiseBursts ((int) (seconds * sampleRate));
 
     const Case cases[] = {
-        { "Room, defaults", 0, false },
-        { "Hall, defaults", 1, false },
-        { "Plate, defaults", 2, false },
-        { "worst case, every knob moving", 1, true },
+        {"Room, defaults", 0, false},
+        {"Hall, defaults", 1, false},
+        {"Plate, defaults", 2, false},
+        {"worst case, every knob moving", 1, true},
     };
 
     std::printf ("%.0f s of stereo noise bursts at %.0f Hz, %d-sample blocks, best of %d runs\n\n", seconds, sampleRate,
@@ -151,7 +152,7 @@ int main (int argc, char** argv)
 
     for (const auto& c : cases)
     {
-        Timing best { 1.0e30, 1.0e30 };
+        Timing best{1.0e30, 1.0e30};
         double bestRatio = 1.0e30;
 
         for (int run = 0; run < repeats; ++run)

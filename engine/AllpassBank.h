@@ -47,6 +47,6 @@ private:
     std::vector<float> buffer;
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
-    std::array<int32_t, size> delay {};
+    std::array<int32_t, size> delay{};
     float gain = 0.0f;
 };

@@ -8,8 +8,8 @@ namespace
 constexpr double lowCornerHz = 250.0;
 constexpr double highCornerHz = 5000.0;
 constexpr double highProbeHz = 5000.0;
-constexpr double cornerLimit = 0.45;     // of the sample rate
-constexpr double highProbeLimit = 0.4;   // of the sample rate
+constexpr double cornerLimit = 0.45;   // of the sample rate
+constexpr double highProbeLimit = 0.4; // of the sample rate
 constexpr double lowProbeHz = 125.0;
 constexpr double midProbeHz = 1000.0;
 constexpr double sqrtTwo = 1.4142135623730951;

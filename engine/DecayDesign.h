@@ -13,8 +13,8 @@ class DecayDesign
 public:
     struct Probes
     {
-        double cosLow = 0, alphaLow = 0;   // low-shelf corner (250 Hz)
-        double cosHigh = 0, alphaHigh = 0; // high-shelf corner (5 kHz)
+        double cosLow = 0, alphaLow = 0;                 // low-shelf corner (250 Hz)
+        double cosHigh = 0, alphaHigh = 0;               // high-shelf corner (5 kHz)
         double w125Low = 0, w1kLow = 0, wHighLow = 0;    // probes relative to the low corner
         double w125High = 0, w1kHigh = 0, wHighHigh = 0; // probes relative to the high corner
     };
@@ -33,7 +33,7 @@ public:
     const Probes& getProbes() const noexcept { return probes; }
 
     // The band factors of the damping controls.
-    static double lowDecayFactor (double lowDamp) noexcept;                      // lowK
+    static double lowDecayFactor (double lowDamp) noexcept;                          // lowK
     static double highDecayFactor (double highDamp, double highRatioScale) noexcept; // highK
 
     // Solves one line of loop length `loopSamples` and writes its eleven target

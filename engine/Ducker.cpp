@@ -33,7 +33,7 @@ void Ducker::reset() noexcept
 
 float Ducker::targetFor (float envelopeLevel, float duck) noexcept
 {
-    if (! (duck > 0.0f))
+    if (!(duck > 0.0f))
         return 1.0f;
 
     // 0 at the floor, 1 at the full-depth level and above.

@@ -8,7 +8,7 @@ class Ducker
 {
 public:
     static constexpr float maxDepthDb = 24.0f;
-    static constexpr float floorDb = -40.0f;    // below this level the reverb is left alone
+    static constexpr float floorDb = -40.0f;     // below this level the reverb is left alone
     static constexpr float fullDepthDb = -20.0f; // from here up the full depth applies
     static constexpr uint64_t refreshMask = 15;  // the target follows the envelope every 16 samples
 

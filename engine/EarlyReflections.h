@@ -39,7 +39,7 @@ static constexpr std::array<Tap, numTaps> table {{
 template <typename Field>
 constexpr std::array<float, numTaps> column (Field field)
 {
-    std::array<float, numTaps> values {};
+    std::array<float, numTaps> values{};
 
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = field (table[i]);
@@ -47,10 +47,14 @@ constexpr std::array<float, numTaps> column (Field field)
     return values;
 }
 
-inline constexpr auto timeMs = column ([] (const Tap& t) { return t.timeMs; });
-inline constexpr auto gain = column ([] (const Tap& t) { return t.gain; });
-inline constexpr auto toLeft = column ([] (const Tap& t) { return t.fromLeft ? 1.0f : crossFeed; });
-inline constexpr auto toRight = column ([] (const Tap& t) { return t.fromLeft ? crossFeed : 1.0f; });
+inline constexpr auto timeMs = column ([] (const Tap& t)
+                                       { return t.timeMs; });
+inline constexpr auto gain = column ([] (const Tap& t)
+                                     { return t.gain; });
+inline constexpr auto toLeft = column ([] (const Tap& t)
+                                       { return t.fromLeft ? 1.0f : crossFeed; });
+inline constexpr auto toRight = column ([] (const Tap& t)
+                                        { return t.fromLeft ? crossFeed : 1.0f; });
 } // namespace EarlyTaps
 
 // Ten early reflections read from the pre-delay lines, so they follow the pre-delay, spaced

@@ -88,8 +88,7 @@ void FrameStats::publishFrame (float decaySeconds) noexcept
         else
         {
             const float tail = predicted + duckDb; // ducking lowers the old tail too
-            overlapNow = trackFrames >= 1 && dry >= -50.0f && dry >= peakDb - 6.0f && tail >= -60.0f
-                         && tail >= peakDb - 15.0f;
+            overlapNow = trackFrames >= 1 && dry >= -50.0f && dry >= peakDb - 6.0f && tail >= -60.0f && tail >= peakDb - 15.0f;
         }
 
         ++trackFrames;

@@ -17,7 +17,10 @@ public:
     static constexpr int32_t maxTrackFrames = 200; // 4 s
     static constexpr int recentFrames = 3;
 
-    explicit FrameStats (OverlapHistory& historyToWrite) noexcept : history (historyToWrite) {}
+    explicit FrameStats (OverlapHistory& historyToWrite) noexcept
+        : history (historyToWrite)
+    {
+    }
 
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
@@ -47,7 +50,7 @@ private:
     int32_t frameCount = 0;
     double drySum = 0.0, wetSum = 0.0, duckedSum = 0.0, duckGainSum = 0.0;
 
-    float recentDry[recentFrames] = { -100.0f, -100.0f, -100.0f };
+    float recentDry[recentFrames] = {-100.0f, -100.0f, -100.0f};
     int32_t recentPos = 0;
     int32_t framesSinceOnset = 1000;
     int32_t framesDone = 0;

@@ -17,8 +17,8 @@ public:
     }
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1[2] = { 0.0f, 0.0f };
-    float s2[2] = { 0.0f, 0.0f };
+    float s1[2] = {0.0f, 0.0f};
+    float s2[2] = {0.0f, 0.0f};
 
 private:
     float processChannel (int channel, float x) noexcept

@@ -23,7 +23,7 @@ public:
     std::array<std::atomic<float>, numFrames> wetDb;     // written by the audio thread only
     std::array<std::atomic<int32_t>, numFrames> overlap; // written by the audio thread only
     std::array<std::atomic<int32_t>, numFrames> onset;   // written by the audio thread only
-    std::atomic<int32_t> framesPublished { 0 };          // stored last, with release order
+    std::atomic<int32_t> framesPublished{0};             // stored last, with release order
 
     // Audio thread (or prepare): back to silence and no frames.
     void clear() noexcept;

@@ -34,7 +34,7 @@ void TailNetwork::resetLfoPhases() noexcept
 
 void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noexcept
 {
-    std::array<int32_t, numLines> allpassDelays {};
+    std::array<int32_t, numLines> allpassDelays{};
 
     for (size_t i = 0; i < numLines; ++i)
     {
@@ -48,7 +48,7 @@ void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noex
     writeIndex = 0;
     loopAllpasses.setup (allpassDelays, type.loopAllpassGain);
 
-    for (auto* state : { &lowX1, &lowX2, &lowY1, &lowY2, &highX1, &highX2, &highY1, &highY2 })
+    for (auto* state : {&lowX1, &lowX2, &lowY1, &lowY2, &highX1, &highX2, &highY1, &highY2})
         state->fill (0.0f);
 
     modDepth = (float) ((double) type.modDepthMs * sampleRate / 1000.0);

@@ -44,7 +44,7 @@ static constexpr std::array<TailLineConstants, 8> table {{
 // One column of the table as an array of eight, for the vectorised loops.
 constexpr std::array<float, 8> column (float TailLineConstants::*field)
 {
-    std::array<float, 8> values {};
+    std::array<float, 8> values{};
 
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = table[i].*field;
@@ -92,29 +92,29 @@ public:
     }
 
     // Coefficients: the design writes `target`; `current` steps towards it per sample.
-    Coefficients coeffCurrent {};
-    Coefficients coeffTarget {};
-    Coefficients coeffStep {};
+    Coefficients coeffCurrent{};
+    Coefficients coeffTarget{};
+    Coefficients coeffStep{};
     bool coeffRamping = false;
 
     float toneCoeff = 1.0f;
     float toneL = 0.0f;
     float toneR = 0.0f;
 
-    Lines lineBaseDelay {}; // samples
-    Lines lfoPhase {};      // cycles
-    Lines lfoIncrement {};  // cycles per sample
-    float modDepth = 0.0f;  // samples
+    Lines lineBaseDelay{}; // samples
+    Lines lfoPhase{};      // cycles
+    Lines lfoIncrement{};  // cycles per sample
+    float modDepth = 0.0f; // samples
 
     // The raw line outputs of the last sample (the late outputs are summed from these).
-    Lines taps {};
+    Lines taps{};
 
     const AllpassBank& getLoopAllpasses() const noexcept { return loopAllpasses; }
 
 private:
     // Direct-form-I states of the two shelves, per line.
-    Lines lowX1 {}, lowX2 {}, lowY1 {}, lowY2 {};
-    Lines highX1 {}, highX2 {}, highY1 {}, highY2 {};
+    Lines lowX1{}, lowX2{}, lowY1{}, lowY2{};
+    Lines highX1{}, highX2{}, highY1{}, highY2{};
 
     // Eight lines one after another. Each keeps a copy of its first three samples just past
     // its end, so the four neighbours of a cubic read never wrap; the stride adds padding

@@ -47,7 +47,7 @@ VerbSettings VerbEngine::clampSettings (const VerbSettings& raw) noexcept
 void VerbEngine::prepare (double newSampleRate, int newNumChannels)
 {
     // A rate that is not a positive finite number means the host has none yet.
-    if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
+    if (!(newSampleRate > 0.0) || !std::isfinite (newSampleRate))
         newSampleRate = fallbackSampleRate;
 
     sampleRate = newSampleRate < maxSampleRate ? newSampleRate : maxSampleRate;
@@ -160,7 +160,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     const int channels = juce::jmin (block.getNumChannels(), 2);
     const int numSamples = block.getNumSamples();
 
-    if (! prepared || channels < 1 || numSamples < 1)
+    if (!prepared || channels < 1 || numSamples < 1)
         return;
 
     updateCoefficients (numSamples);
@@ -172,7 +172,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     EarlyReflections::Positions tapPositions;
     const bool tapsGlide = preDelayRamp.remaining > 0 || sizeRamp.remaining > 0;
 
-    if (! tapsGlide)
+    if (!tapsGlide)
         early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
 
     const bool stereo = channels == 2;
@@ -232,7 +232,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         const float wL = scaledL * duckGain;
         const float wR = scaledR * duckGain;
 
-        if (! dryOnly)
+        if (!dryOnly)
         {
             if (stereo)
             {

@@ -112,5 +112,5 @@ private:
 
     uint64_t sampleCounter = 0;
     OverlapHistory history;
-    FrameStats frameStats { history };
+    FrameStats frameStats{history};
 };

@@ -40,23 +40,21 @@ void VerbEngine::glideControls (int numSamples) noexcept
 
 bool VerbEngine::designInputsUnchanged() const noexcept
 {
-    return cacheValid && cache.lowCut == currentLowCut && cache.lowDamp == currentLowDamp
-           && cache.highDamp == currentHighDamp && cache.decay == currentDecay && cache.size == sizeRamp.current
-           && cache.type == currentType;
+    return cacheValid && cache.lowCut == currentLowCut && cache.lowDamp == currentLowDamp && cache.highDamp == currentHighDamp && cache.decay == currentDecay && cache.size == sizeRamp.current && cache.type == currentType;
 }
 
 void VerbEngine::updateCoefficients (int numSamples) noexcept
 {
     glideControls (numSamples);
 
-    if (numSamples > 0 && ! forceUpdate && designInputsUnchanged())
+    if (numSamples > 0 && !forceUpdate && designInputsUnchanged())
     {
         tail.coeffRamping = false;
         wetGain.step = 0.0f;
         return;
     }
 
-    cache = { currentLowCut, currentLowDamp, currentHighDamp, currentDecay, sizeRamp.current, currentType };
+    cache = {currentLowCut, currentLowDamp, currentHighDamp, currentDecay, sizeRamp.current, currentType};
     cacheValid = true;
     ++designCount;
 

@@ -11,12 +11,12 @@ struct VerbTypeParams
     float sizeScaleMax;                   // line length factor at size 1
     std::array<float, 8> diffuserDelayMs; // four left diffusers, then four right ones
     float diffuserGain;
-    float earlyLevel;                     // 0 switches the early reflections off
+    float earlyLevel; // 0 switches the early reflections off
     float lateLevel;
-    float highRatioScale;                 // scales how fast the high band dies against 1 kHz
+    float highRatioScale; // scales how fast the high band dies against 1 kHz
     float modDepthMs;
     float modRateHz;
-    float outputGain;                     // wet gain after loudness normalisation
+    float outputGain; // wet gain after loudness normalisation
     float loopAllpassGain;
 
     static constexpr int numTypes = 3;

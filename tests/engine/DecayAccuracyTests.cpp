@@ -24,10 +24,10 @@ std::vector<DecayCase> decayCases()
     std::vector<DecayCase> cases;
 
     for (int type = 0; type < 3; ++type)
-        for (float size : { 0.0f, 0.5f, 1.0f })
-            for (float decay : { 0.5f, 1.8f, 6.0f })
-                for (float damp : { 0.0f, 1.0f })
-                    cases.push_back ({ type, size, decay, damp, damp });
+        for (float size : {0.0f, 0.5f, 1.0f})
+            for (float decay : {0.5f, 1.8f, 6.0f})
+                for (float damp : {0.0f, 1.0f})
+                    cases.push_back ({type, size, decay, damp, damp});
 
     return cases;
 }
@@ -53,7 +53,7 @@ const char* typeName (int type) { return type == 0 ? "Room" : (type == 1 ? "Hall
 // would (Schroeder integral, -5 to -25 dB), for a table of settings at three rates.
 TEST (DecayAccuracy, MeasuredDecayFollowsDecayAndDoesNotDependOnTheSampleRate)
 {
-    const double rates[] = { 44100.0, 48000.0, 96000.0 };
+    const double rates[] = {44100.0, 48000.0, 96000.0};
     std::ofstream table (std::string (VELMOR_TEST_OUTPUT_DIR) + "/decay_accuracy.txt");
     table << "type  size  decay  damp  | 44.1k   48k     96k   (measured 1 kHz decay, s)\n";
 

@@ -16,10 +16,10 @@ TEST (DryWetMix, EqualPowerGains)
     };
 
     const Case cases[] = {
-        { 0.0f, 1.0f, 0.0f },
-        { 0.5f, 0.70710677f, 0.70710677f },
-        { 1.0f, 0.0f, 1.0f },
-        { 0.25f, std::cos (0.25f * 1.5707963267948966f), std::sin (0.25f * 1.5707963267948966f) },
+        {0.0f, 1.0f, 0.0f},
+        {0.5f, 0.70710677f, 0.70710677f},
+        {1.0f, 0.0f, 1.0f},
+        {0.25f, std::cos (0.25f * 1.5707963267948966f), std::sin (0.25f * 1.5707963267948966f)},
     };
 
     for (const auto& c : cases)
@@ -46,10 +46,10 @@ TEST (DryWetMix, MixOneRemovesTheDrySignalAfterAMove)
     engine.lateGain = 0.0f;
     engine.setSettings (settings);
     engine.prepare (48000.0, 2);
-    const auto out = render (engine, settings, input, 256, [] (int block, VerbSettings& s) {
+    const auto out = render (engine, settings, input, 256, [] (int block, VerbSettings& s)
+                             {
         if (block == 20)
-            s.mix = 1.0f;
-    });
+            s.mix = 1.0f; });
 
     EXPECT_GT (peak (out.left, 20 * 256, 21 * 256), 0.1f); // the ramp starts from the dry signal
     EXPECT_EQ (peak (out.left, 20 * 256 + 1440 + 256, out.left.size()), 0.0f);
@@ -66,20 +66,20 @@ TEST (Ducker, DepthFollowsTheInputLevelAndTheDuckAmount)
     };
 
     const Case cases[] = {
-        { -10.0f, 1.0f, 24.0 },
-        { -20.0f, 1.0f, 24.0 },
-        { -30.0f, 1.0f, 12.0 },
-        { -45.0f, 1.0f, 0.0 },
-        { -20.0f, 0.5f, 12.0 },
-        { -30.0f, 0.5f, 6.0 },
-        { -20.0f, 0.0f, 0.0 },
+        {-10.0f, 1.0f, 24.0},
+        {-20.0f, 1.0f, 24.0},
+        {-30.0f, 1.0f, 12.0},
+        {-45.0f, 1.0f, 0.0},
+        {-20.0f, 0.5f, 12.0},
+        {-30.0f, 0.5f, 6.0},
+        {-20.0f, 0.0f, 0.0},
     };
 
     for (const auto& c : cases)
     {
         // A square wave has a constant peak level, so the envelope settles on it exactly.
         const float amplitude = std::pow (10.0f, c.inputDbfs / 20.0f);
-        Stereo input { std::vector<float> (72000), std::vector<float> (72000) };
+        Stereo input{std::vector<float> (72000), std::vector<float> (72000)};
 
         for (size_t n = 0; n < input.left.size(); ++n)
             input.left[n] = input.right[n] = (n / 50) % 2 == 0 ? amplitude : -amplitude;
@@ -133,7 +133,8 @@ TEST (Ducker, FallsWithinAboutTenMillisecondsAndRecoversOverAboutOneHundredFifty
     EXPECT_NEAR (20.0 * std::log10 (deepest), -24.0, 1.0e-4);
 
     uint64_t n = 0;
-    auto run = [&] (float level, int samples) {
+    auto run = [&] (float level, int samples)
+    {
         for (int i = 0; i < samples; ++i, ++n)
             ducker.process (level, level, n, 1.0f);
     };

@@ -10,7 +10,7 @@ namespace
 {
 Stereo silence (int numSamples)
 {
-    return { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    return {std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples)};
 }
 
 Stereo concat (const Stereo& a, const Stereo& b)
@@ -29,12 +29,12 @@ TEST (VerbEngineTypeFade, OldTailFadesOutOver25msAndTheNewTypeStartsEmpty)
     constexpr int blockSize = 48;
     constexpr int switchBlock = 800 * 48 / blockSize; // 0.8 s
     const auto input = concat (noise (24000, 0.5f), silence (48000));
-    auto settings = wetOnly (VerbSettings {});
+    auto settings = wetOnly (VerbSettings{});
     settings.type = 0;
 
     VerbEngine switching, steady;
 
-    for (auto* e : { &switching, &steady })
+    for (auto* e : {&switching, &steady})
     {
         e->setSettings (settings);
         e->prepare (48000.0, 2);
@@ -42,11 +42,11 @@ TEST (VerbEngineTypeFade, OldTailFadesOutOver25msAndTheNewTypeStartsEmpty)
 
     const auto reference = render (steady, settings, input, blockSize);
     std::vector<int> typeAfterBlock;
-    const auto out = render (switching, settings, input, blockSize, [&] (int block, VerbSettings& s) {
+    const auto out = render (switching, settings, input, blockSize, [&] (int block, VerbSettings& s)
+                             {
         typeAfterBlock.push_back (switching.getCurrentType());
         if (block == switchBlock)
-            s.type = 1;
-    });
+            s.type = 1; });
 
     // The switch happens 25 ms (1200 samples, 25 blocks) after the request.
     const size_t start = (size_t) switchBlock * blockSize;
@@ -75,7 +75,8 @@ TEST (VerbEngineTypeFade, NewTypeFadesInWithoutAClickAndTheDryPartIsUntouched)
     settings.type = 0;
     settings.mix = 0.5f;
 
-    auto switchAt = [] (int block, VerbSettings& s) {
+    auto switchAt = [] (int block, VerbSettings& s)
+    {
         if (block == 375) // 0.5 s
             s.type = 1;
     };
@@ -107,9 +108,9 @@ TEST (VerbEngineTypeFade, NewTypeFadesInWithoutAClickAndTheDryPartIsUntouched)
 TEST (VerbEngineOutput, MonoOutputIsTheMeanOfTheWetPair)
 {
     const auto mono = noise (24000, 0.5f, 11);
-    const Stereo both { mono.left, mono.left };
+    const Stereo both{mono.left, mono.left};
 
-    for (float mixValue : { 1.0f, 0.4f })
+    for (float mixValue : {1.0f, 0.4f})
     {
         VerbSettings settings;
         settings.mix = mixValue;
@@ -197,7 +198,8 @@ TEST (VerbEngineDesign, RunsOnlyWhileAnInputGlidesAndThenLeavesTheCoefficientsAl
     const auto input = noise (512, 0.1f);
     juce::AudioBuffer<float> block (2, 512);
 
-    auto runBlock = [&] {
+    auto runBlock = [&]
+    {
         std::copy (input.left.begin(), input.left.end(), block.getWritePointer (0));
         std::copy (input.right.begin(), input.right.end(), block.getWritePointer (1));
         engine.setSettings (settings);
@@ -277,12 +279,12 @@ TEST (VerbEngineDesign, LineGainsStayBelowTheLimitAtTheLongestDecays)
 {
     for (int type = 0; type < 3; ++type)
     {
-        for (float size : { 0.0f, 1.0f })
+        for (float size : {0.0f, 1.0f})
         {
-            for (float damp : { 0.0f, 1.0f })
+            for (float damp : {0.0f, 1.0f})
             {
                 VerbEngine engine;
-                VerbSettings s { type, size, 30.0f, 0.0f, 10.0f, damp, damp, 0.0f, 1.0f };
+                VerbSettings s{type, size, 30.0f, 0.0f, 10.0f, damp, damp, 0.0f, 1.0f};
                 engine.setSettings (s);
                 engine.prepare (8000.0, 2);
 

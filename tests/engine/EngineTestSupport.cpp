@@ -17,7 +17,7 @@ Stereo render (VerbEngine& engine, const VerbSettings& settings, const Stereo& i
                const std::function<void (int, VerbSettings&)>& settingsForBlock)
 {
     const int total = (int) input.left.size();
-    Stereo out { input.left, input.right };
+    Stereo out{input.left, input.right};
     juce::AudioBuffer<float> block (2, blockSize);
     VerbSettings current = settings;
 
@@ -42,7 +42,7 @@ Stereo render (VerbEngine& engine, const VerbSettings& settings, const Stereo& i
 
 Stereo impulse (int numSamples, bool leftOnly)
 {
-    Stereo s { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    Stereo s{std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples)};
     s.left[0] = 1.0f;
     s.right[0] = leftOnly ? 0.0f : 1.0f;
     return s;
@@ -50,7 +50,7 @@ Stereo impulse (int numSamples, bool leftOnly)
 
 Stereo noise (int numSamples, float amplitude, uint32_t seed)
 {
-    Stereo s { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    Stereo s{std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples)};
     uint32_t state = seed * 2654435761u + 12345u;
 
     auto next = [&state, amplitude]
@@ -88,7 +88,7 @@ double bandDecaySeconds (const Stereo& response, double sampleRate, double centr
     const double b0 = alpha / (1.0 + alpha), b2 = -b0;
     const double a1 = -2.0 * std::cos (w) / (1.0 + alpha), a2 = (1.0 - alpha) / (1.0 + alpha);
 
-    for (const auto* channel : { &response.left, &response.right })
+    for (const auto* channel : {&response.left, &response.right})
     {
         double s1a = 0, s2a = 0, s1b = 0, s2b = 0;
 
@@ -110,7 +110,7 @@ double bandDecaySeconds (const Stereo& response, double sampleRate, double centr
     for (size_t i = n; i-- > 0;)
         backward[i] = backward[i + 1] + energy[i];
 
-    if (! (backward[0] > 0.0))
+    if (!(backward[0] > 0.0))
         return 0.0;
 
     // Least-squares line through the Schroeder curve between -5 and -25 dB.
@@ -139,7 +139,7 @@ double bandDecaySeconds (const Stereo& response, double sampleRate, double centr
         }
     }
 
-    if (! reachedEnd || count < 8)
+    if (!reachedEnd || count < 8)
         return 0.0;
 
     const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx); // dB per second
@@ -148,9 +148,9 @@ double bandDecaySeconds (const Stereo& response, double sampleRate, double centr
 
 bool allFinite (const Stereo& s)
 {
-    for (const auto* channel : { &s.left, &s.right })
+    for (const auto* channel : {&s.left, &s.right})
         for (float x : *channel)
-            if (! std::isfinite (x))
+            if (!std::isfinite (x))
                 return false;
 
     return true;
@@ -182,8 +182,10 @@ void writeWav (const std::string& fileName, const Stereo& s, double sampleRate)
     const auto frames = (uint32_t) s.left.size();
     const uint32_t dataBytes = frames * 2 * 4;
 
-    auto u32 = [&file] (uint32_t v) { file.write (reinterpret_cast<const char*> (&v), 4); };
-    auto u16 = [&file] (uint16_t v) { file.write (reinterpret_cast<const char*> (&v), 2); };
+    auto u32 = [&file] (uint32_t v)
+    { file.write (reinterpret_cast<const char*> (&v), 4); };
+    auto u16 = [&file] (uint16_t v)
+    { file.write (reinterpret_cast<const char*> (&v), 2); };
 
     file.write ("RIFF", 4);
     u32 (36 + dataBytes);

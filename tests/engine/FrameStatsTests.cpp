@@ -14,7 +14,7 @@ constexpr float silent = -200.0f; // "no signal" in the frame descriptions below
 struct Frame
 {
     float dryDb;
-    float wetDb = silent;   // before ducking
+    float wetDb = silent; // before ducking
     float duckGain = 1.0f;
 };
 
@@ -22,7 +22,7 @@ struct Frame
 struct StatsFixture
 {
     OverlapHistory history;
-    FrameStats stats { history };
+    FrameStats stats{history};
 
     StatsFixture()
     {
@@ -82,7 +82,7 @@ std::vector<int> framesWith (const std::vector<int>& flags)
 TEST (FrameStats, SilenceGivesFloorEntriesAndNoOnsets)
 {
     StatsFixture f;
-    f.feed (repeat ({ silent }, 450));
+    f.feed (repeat ({silent}, 450));
     EXPECT_EQ (f.history.framesPublished.load(), 450);
 
     for (int i = 0; i < OverlapHistory::numFrames; ++i)
@@ -104,34 +104,34 @@ TEST (FrameStats, OnsetNeedsNineDecibelsAboveTheQuietestOfTheLastThreeFramesAndM
     };
 
     const Case cases[] = {
-        { "9 dB rise", -50.0f, -40.99f, true },
-        { "just under 9 dB", -50.0f, -41.01f, false },
-        { "8 dB rise", -50.0f, -42.0f, false },
-        { "loud but below -45 dB", -100.0f, -45.01f, false },
-        { "at -45 dB after silence", -100.0f, -44.99f, true },
+        {"9 dB rise", -50.0f, -40.99f, true},
+        {"just under 9 dB", -50.0f, -41.01f, false},
+        {"8 dB rise", -50.0f, -42.0f, false},
+        {"loud but below -45 dB", -100.0f, -45.01f, false},
+        {"at -45 dB after silence", -100.0f, -44.99f, true},
     };
 
     for (const auto& c : cases)
     {
         StatsFixture f;
-        f.feed (repeat ({ c.baseDb }, 10) + repeat ({ c.noteDb }, 3));
-        EXPECT_EQ (framesWith (f.onsets()), c.onset ? std::vector<int> { 10 } : std::vector<int> {}) << c.name;
+        f.feed (repeat ({c.baseDb}, 10) + repeat ({c.noteDb}, 3));
+        EXPECT_EQ (framesWith (f.onsets()), c.onset ? std::vector<int>{10} : std::vector<int>{}) << c.name;
     }
 }
 
 TEST (FrameStats, OnsetsAreAtLeastSixFramesApart)
 {
     // Notes at frames 5, 8 (three frames later) and 11 (six frames after the first).
-    const Frame note { -20.0f }, gap { silent };
+    const Frame note{-20.0f}, gap{silent};
     StatsFixture f;
-    f.feed (repeat (gap, 5) + std::vector<Frame> { note, gap, gap, note, gap, gap, note, gap });
-    EXPECT_EQ (framesWith (f.onsets()), (std::vector<int> { 5, 11 }));
+    f.feed (repeat (gap, 5) + std::vector<Frame>{note, gap, gap, note, gap, gap, note, gap});
+    EXPECT_EQ (framesWith (f.onsets()), (std::vector<int>{5, 11}));
 }
 
 TEST (FrameStats, OverlapIsMarkedOnlyInRunsOfTwoOrMoreFrames)
 {
     // A loud reverb (-10 dB) before a note at -10 dB: the old tail is still loud under it.
-    const Frame before { silent, -10.0f }, held { -10.0f, -10.0f }, dip { -17.0f, -10.0f };
+    const Frame before{silent, -10.0f}, held{-10.0f, -10.0f}, dip{-17.0f, -10.0f};
 
     struct Case
     {
@@ -141,16 +141,16 @@ TEST (FrameStats, OverlapIsMarkedOnlyInRunsOfTwoOrMoreFrames)
     };
 
     const Case cases[] = {
-        { "two qualifying frames", { held, held, dip, dip }, { 11, 12 } },
-        { "single qualifying frames", { held, dip, held, dip, held, dip }, {} },
-        { "a run of three after a single", { held, dip, held, held, held, dip }, { 13, 14, 15 } },
+        {"two qualifying frames", {held, held, dip, dip}, {11, 12}},
+        {"single qualifying frames", {held, dip, held, dip, held, dip}, {}},
+        {"a run of three after a single", {held, dip, held, held, held, dip}, {13, 14, 15}},
     };
 
     for (const auto& c : cases)
     {
         StatsFixture f;
-        f.feed (repeat (before, 10) + std::vector<Frame> { held } + c.afterOnset);
-        EXPECT_EQ (framesWith (f.onsets()), std::vector<int> { 10 }) << c.name;
+        f.feed (repeat (before, 10) + std::vector<Frame>{held} + c.afterOnset);
+        EXPECT_EQ (framesWith (f.onsets()), std::vector<int>{10}) << c.name;
         EXPECT_EQ (framesWith (f.overlaps()), c.overlapFrames) << c.name;
     }
 }
@@ -166,16 +166,16 @@ TEST (FrameStats, PredictedTailFallsSixtyDecibelsPerDecayAndTrackingEndsAfter200
     };
 
     const Case cases[] = {
-        { "decay 2 s: 0.6 dB per frame, down 15 dB after 25 frames", 2.0f, 1.0f, 24 },
-        { "ducked by 12 dB the old tail is quieter from the start", 2.0f, 0.25118864f, 4 },
-        { "decay 30 s: tracking ends after 200 frames", 30.0f, 1.0f, 199 },
+        {"decay 2 s: 0.6 dB per frame, down 15 dB after 25 frames", 2.0f, 1.0f, 24},
+        {"ducked by 12 dB the old tail is quieter from the start", 2.0f, 0.25118864f, 4},
+        {"decay 30 s: tracking ends after 200 frames", 30.0f, 1.0f, 199},
     };
 
     for (const auto& c : cases)
     {
         StatsFixture f;
-        f.feed (repeat ({ silent, -10.0f }, 10), c.decaySeconds);
-        f.feed (repeat ({ -10.0f, -10.0f, c.duckGain }, 260), c.decaySeconds);
+        f.feed (repeat ({silent, -10.0f}, 10), c.decaySeconds);
+        f.feed (repeat ({-10.0f, -10.0f, c.duckGain}, 260), c.decaySeconds);
 
         std::vector<int> expected;
 
@@ -189,7 +189,7 @@ TEST (FrameStats, PredictedTailFallsSixtyDecibelsPerDecayAndTrackingEndsAfter200
 TEST (FrameStats, WetEntryIsTheDuckedLevel)
 {
     StatsFixture f;
-    f.feed ({ -30.0f, -12.0f, 0.5f });
+    f.feed ({-30.0f, -12.0f, 0.5f});
     EXPECT_NEAR (f.history.dryDb[0].load(), -30.0f, 1.0e-3f);
     EXPECT_NEAR (f.history.wetDb[0].load(), -12.0f - 6.0206f, 1.0e-3f);
 }
@@ -203,9 +203,9 @@ TEST (FrameStats, EngineDetectsANoteAfterSilenceInTwentyMillisecondFrames)
         input.left[n] = input.right[n] = 0.0f;
 
     VerbEngine engine;
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.prepare (48000.0, 2);
-    render (engine, VerbSettings {}, input, 333);
+    render (engine, VerbSettings{}, input, 333);
 
     const auto& history = engine.getOverlapHistory();
     EXPECT_EQ (history.framesPublished.load(), 50); // 960 samples a frame

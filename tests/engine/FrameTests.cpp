@@ -22,9 +22,7 @@ VerbSettings with (void (*edit) (VerbSettings&))
 
 bool sameSettings (const VerbSettings& a, const VerbSettings& b)
 {
-    return a.type == b.type && a.size == b.size && a.decay == b.decay && a.predelay == b.predelay
-           && a.lowcut == b.lowcut && a.lowdamp == b.lowdamp && a.highdamp == b.highdamp && a.duck == b.duck
-           && a.mix == b.mix;
+    return a.type == b.type && a.size == b.size && a.decay == b.decay && a.predelay == b.predelay && a.lowcut == b.lowcut && a.lowdamp == b.lowdamp && a.highdamp == b.highdamp && a.duck == b.duck && a.mix == b.mix;
 }
 } // namespace
 
@@ -38,29 +36,60 @@ TEST (VerbEngineFrame, ClampsSettingsToTheirRanges)
     };
 
     const Case cases[] = {
-        { "type 7 is Plate", with ([] (VerbSettings& s) { s.type = 7; }), with ([] (VerbSettings& s) { s.type = 2; }) },
-        { "type -1 is Room", with ([] (VerbSettings& s) { s.type = -1; }), with ([] (VerbSettings& s) { s.type = 0; }) },
-        { "decay 0", with ([] (VerbSettings& s) { s.decay = 0.0f; }), with ([] (VerbSettings& s) { s.decay = 0.1f; }) },
-        { "decay 100", with ([] (VerbSettings& s) { s.decay = 100.0f; }), with ([] (VerbSettings& s) { s.decay = 30.0f; }) },
-        { "lowcut 5", with ([] (VerbSettings& s) { s.lowcut = 5.0f; }), with ([] (VerbSettings& s) { s.lowcut = 10.0f; }) },
-        { "lowcut 5000", with ([] (VerbSettings& s) { s.lowcut = 5000.0f; }), with ([] (VerbSettings& s) { s.lowcut = 2000.0f; }) },
-        { "predelay 400", with ([] (VerbSettings& s) { s.predelay = 400.0f; }), with ([] (VerbSettings& s) { s.predelay = 250.0f; }) },
-        { "predelay -3", with ([] (VerbSettings& s) { s.predelay = -3.0f; }), with ([] (VerbSettings& s) { s.predelay = 0.0f; }) },
-        { "unit fields below",
-          with ([] (VerbSettings& s) { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = -0.5f; }),
-          with ([] (VerbSettings& s) { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 0.0f; }) },
-        { "unit fields above",
-          with ([] (VerbSettings& s) { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 1.5f; }),
-          with ([] (VerbSettings& s) { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 1.0f; }) },
-        { "NaN falls back to initial values",
-          with ([] (VerbSettings& s) { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = nanValue; }),
-          VerbSettings {} },
-        { "+inf goes to the top",
-          with ([] (VerbSettings& s) { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = infValue; }),
-          VerbSettings { 1, 1.0f, 30.0f, 250.0f, 2000.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
-        { "-inf goes to the bottom",
-          with ([] (VerbSettings& s) { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = -infValue; }),
-          VerbSettings { 1, 0.0f, 0.1f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
+        {"type 7 is Plate", with ([] (VerbSettings& s)
+                                  { s.type = 7; }),
+         with ([] (VerbSettings& s)
+               { s.type = 2; })},
+        {"type -1 is Room", with ([] (VerbSettings& s)
+                                  { s.type = -1; }),
+         with ([] (VerbSettings& s)
+               { s.type = 0; })},
+        {"decay 0", with ([] (VerbSettings& s)
+                          { s.decay = 0.0f; }),
+         with ([] (VerbSettings& s)
+               { s.decay = 0.1f; })},
+        {"decay 100", with ([] (VerbSettings& s)
+                            { s.decay = 100.0f; }),
+         with ([] (VerbSettings& s)
+               { s.decay = 30.0f; })},
+        {"lowcut 5", with ([] (VerbSettings& s)
+                           { s.lowcut = 5.0f; }),
+         with ([] (VerbSettings& s)
+               { s.lowcut = 10.0f; })},
+        {"lowcut 5000", with ([] (VerbSettings& s)
+                              { s.lowcut = 5000.0f; }),
+         with ([] (VerbSettings& s)
+               { s.lowcut = 2000.0f; })},
+        {"predelay 400", with ([] (VerbSettings& s)
+                               { s.predelay = 400.0f; }),
+         with ([] (VerbSettings& s)
+               { s.predelay = 250.0f; })},
+        {"predelay -3", with ([] (VerbSettings& s)
+                              { s.predelay = -3.0f; }),
+         with ([] (VerbSettings& s)
+               { s.predelay = 0.0f; })},
+        {"unit fields below",
+         with ([] (VerbSettings& s)
+               { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = -0.5f; }),
+         with ([] (VerbSettings& s)
+               { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 0.0f; })},
+        {"unit fields above",
+         with ([] (VerbSettings& s)
+               { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 1.5f; }),
+         with ([] (VerbSettings& s)
+               { s.size = s.lowdamp = s.highdamp = s.duck = s.mix = 1.0f; })},
+        {"NaN falls back to initial values",
+         with ([] (VerbSettings& s)
+               { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = nanValue; }),
+         VerbSettings{}},
+        {"+inf goes to the top",
+         with ([] (VerbSettings& s)
+               { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = infValue; }),
+         VerbSettings{1, 1.0f, 30.0f, 250.0f, 2000.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {"-inf goes to the bottom",
+         with ([] (VerbSettings& s)
+               { s.size = s.decay = s.predelay = s.lowcut = s.lowdamp = s.highdamp = s.duck = s.mix = -infValue; }),
+         VerbSettings{1, 0.0f, 0.1f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
     };
 
     for (const auto& c : cases)
@@ -80,11 +109,11 @@ TEST (VerbEngineFrame, TailLengthFollowsTheClampedSettings)
     };
 
     const Case cases[] = {
-        { 20.0f, 1.8f, 2.47 },   // defaults
-        { 0.0f, 0.1f, 0.5 },     // 0.325 s, raised to the floor
-        { 250.0f, 30.0f, 30.0 }, // 37.95 s, capped
-        { 100.0f, 4.0f, 5.3 },
-        { 0.0f, -5.0f, 0.5 },    // decay clamped to 0.1 first
+        {20.0f, 1.8f, 2.47},   // defaults
+        {0.0f, 0.1f, 0.5},     // 0.325 s, raised to the floor
+        {250.0f, 30.0f, 30.0}, // 37.95 s, capped
+        {100.0f, 4.0f, 5.3},
+        {0.0f, -5.0f, 0.5}, // decay clamped to 0.1 first
     };
 
     for (const auto& c : cases)
@@ -103,12 +132,12 @@ TEST (VerbEngineFrame, UnpreparedEngineAndEmptyBlocksAreLeftUntouched)
     const auto input = noise (256, 0.5f);
 
     VerbEngine unprepared;
-    const auto out = render (unprepared, VerbSettings {}, input, 64);
+    const auto out = render (unprepared, VerbSettings{}, input, 64);
     EXPECT_EQ (out.left, input.left);
     EXPECT_EQ (out.right, input.right);
 
     VerbEngine engine;
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.prepare (48000.0, 2);
     juce::AudioBuffer<float> noSamples (2, 0);
     engine.process (noSamples);
@@ -142,10 +171,10 @@ TEST (VerbEngineFrame, MixRampingDownToZeroEndsBitIdentical)
     engine.setSettings (settings);
     engine.prepare (48000.0, 2);
     // Mix goes to 0 after 0.1 s; the 30 ms ramp ends within the next block after it runs out.
-    const auto out = render (engine, settings, input, 512, [] (int block, VerbSettings& s) {
+    const auto out = render (engine, settings, input, 512, [] (int block, VerbSettings& s)
+                             {
         if (block == 10)
-            s.mix = 0.0f;
-    });
+            s.mix = 0.0f; });
 
     const size_t settled = 512 * 16;
     EXPECT_TRUE (std::equal (out.left.begin() + (long) settled, out.left.end(), input.left.begin() + (long) settled));
@@ -162,7 +191,7 @@ TEST (VerbEngineFrame, MixOneRemovesTheDrySignalFromTheFirstBlock)
     settings.predelay = 50.0f;
 
     VerbEngine engine;
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.prepare (48000.0, 2);
     const auto out = render (engine, settings, noise (2048, 0.5f), 512);
     EXPECT_EQ (peak (out.left, 0, 2048), 0.0f);
@@ -172,7 +201,7 @@ TEST (VerbEngineFrame, MixOneRemovesTheDrySignalFromTheFirstBlock)
 TEST (VerbEngineFrame, ThirdChannelIsLeftUntouched)
 {
     VerbEngine engine;
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.prepare (48000.0, 2);
 
     juce::AudioBuffer<float> block (3, 4800);
@@ -181,7 +210,7 @@ TEST (VerbEngineFrame, ThirdChannelIsLeftUntouched)
     for (int ch = 0; ch < 3; ++ch)
         std::copy (input.left.begin(), input.left.end(), block.getWritePointer (ch));
 
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.process (block);
 
     EXPECT_TRUE (std::equal (input.left.begin(), input.left.end(), block.getReadPointer (2)));

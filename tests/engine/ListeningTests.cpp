@@ -17,7 +17,7 @@ constexpr double rate = 48000.0;
 Stereo testPhrase (double seconds)
 {
     const auto bursts = noise ((int) (seconds * rate), 0.4f, 21);
-    Stereo s { std::vector<float> (bursts.left.size()), std::vector<float> (bursts.left.size()) };
+    Stereo s{std::vector<float> (bursts.left.size()), std::vector<float> (bursts.left.size())};
 
     for (size_t n = 0; n < s.left.size(); ++n)
     {
@@ -120,9 +120,9 @@ TEST (Listening, TypeSwitchesDoNotClick)
     VerbEngine engine;
     engine.setSettings (s);
     engine.prepare (rate, 2);
-    const auto out = render (engine, s, phrase, 256, [] (int block, VerbSettings& settings) {
-        settings.type = (block * 256 / 33600) % 3; // a new type every 0.7 s
-    });
+    const auto out = render (engine, s, phrase, 256, [] (int block, VerbSettings& settings)
+                             {
+        settings.type = (block * 256 / 33600) % 3; // a new type every 0.7 s });
     writeWav ("phrase_type_switches.wav", out, rate);
 
     EXPECT_LE (largestStep (out.left, 0, out.left.size()), 1.1f * steadyStep);
@@ -133,7 +133,7 @@ TEST (Listening, MovingDecaySizeAndPreDelayDoesNotZipper)
 {
     // A steady 440 Hz tone: the reverb of it is a smooth tone too, as long as every
     // change reaches the audio through per-sample steps.
-    Stereo tone { std::vector<float> (48000 * 4), std::vector<float> (48000 * 4) };
+    Stereo tone{std::vector<float> (48000 * 4), std::vector<float> (48000 * 4)};
 
     for (size_t n = 0; n < tone.left.size(); ++n)
         tone.left[n] = tone.right[n] = 0.3f * (float) std::sin (2.0 * M_PI * 440.0 * (double) n / rate);
@@ -146,14 +146,14 @@ TEST (Listening, MovingDecaySizeAndPreDelayDoesNotZipper)
         VerbEngine engine;
         engine.setSettings (s);
         engine.prepare (rate, 2);
-        return render (engine, s, tone, 480, [moving] (int block, VerbSettings& settings) {
+        return render (engine, s, tone, 480, [moving] (int block, VerbSettings& settings)
+                       {
             if (! moving || block < 100)
                 return;
             const double t = (double) block * 0.01;
             settings.decay = (float) (1.0 + 4.0 * (0.5 + 0.5 * std::sin (2.0 * M_PI * 0.7 * t)));
             settings.size = (float) (0.5 + 0.5 * std::sin (2.0 * M_PI * 0.5 * t));
-            settings.predelay = (float) (60.0 + 50.0 * std::sin (2.0 * M_PI * 0.3 * t));
-        });
+            settings.predelay = (float) (60.0 + 50.0 * std::sin (2.0 * M_PI * 0.3 * t)); });
     };
 
     const auto steady = renderWith (false);
@@ -170,9 +170,9 @@ TEST (Listening, LongDecaysNeverRunAwayAtAnyDamping)
 {
     for (int type = 0; type < 3; ++type)
     {
-        for (float damp : { 0.0f, 1.0f })
+        for (float damp : {0.0f, 1.0f})
         {
-            VerbSettings s { type, 1.0f, 30.0f, 0.0f, 10.0f, damp, damp, 0.0f, 1.0f };
+            VerbSettings s{type, 1.0f, 30.0f, 0.0f, 10.0f, damp, damp, 0.0f, 1.0f};
             VerbEngine engine;
             engine.setSettings (s);
             engine.prepare (rate, 2);

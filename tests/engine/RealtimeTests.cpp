@@ -16,16 +16,16 @@ constexpr float infValue = std::numeric_limits<float>::infinity();
 // Settings that stress the engine: every range end, every way out of range, and the
 // combinations where a loop gain could run away (long decay with strong or no damping).
 const VerbSettings extremeSettings[] = {
-    { 0, 0.0f, 0.1f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 1.0f },
-    { 2, 1.0f, 30.0f, 250.0f, 2000.0f, 1.0f, 1.0f, 1.0f, 1.0f },
-    { 1, 1.0f, 30.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 1.0f },
-    { 0, 1.0f, 30.0f, 0.0f, 10.0f, 1.0f, 1.0f, 1.0f, 0.5f },
-    { 2, 0.0f, 30.0f, 250.0f, 10.0f, 1.0f, 0.0f, 0.0f, 1.0f },
-    { 99, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f },
-    { -99, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f },
-    { 1, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue },
-    { 2, infValue, infValue, infValue, infValue, infValue, infValue, infValue, infValue },
-    { 0, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue },
+    {0, 0.0f, 0.1f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+    {2, 1.0f, 30.0f, 250.0f, 2000.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {1, 1.0f, 30.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+    {0, 1.0f, 30.0f, 0.0f, 10.0f, 1.0f, 1.0f, 1.0f, 0.5f},
+    {2, 0.0f, 30.0f, 250.0f, 10.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+    {99, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f},
+    {-99, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f, -1.0e30f},
+    {1, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue, nanValue},
+    {2, infValue, infValue, infValue, infValue, infValue, infValue, infValue, infValue},
+    {0, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue, -infValue},
 };
 
 // Loud noise with bursts far above full scale and stretches of silence, so the tail
@@ -63,10 +63,10 @@ TEST (VerbEngineRealtime, SetSettingsAndProcessNeverAllocate)
         double sampleRate;
     };
 
-    for (const auto& c : { Case { 2, 512, 48000.0 }, Case { 1, 480, 44100.0 }, Case { 2, 1, 96000.0 }, Case { 2, 8192, 8000.0 } })
+    for (const auto& c : {Case{2, 512, 48000.0}, Case{1, 480, 44100.0}, Case{2, 1, 96000.0}, Case{2, 8192, 8000.0}})
     {
         VerbEngine engine;
-        engine.setSettings (VerbSettings {});
+        engine.setSettings (VerbSettings{});
         engine.prepare (c.sampleRate, c.channels);
 
         const auto input = stressSignal (c.blockSize * 40 + 8192);
@@ -92,8 +92,8 @@ TEST (VerbEngineRealtime, SetSettingsAndProcessNeverAllocate)
 
 TEST (VerbEngineRealtime, OutputStaysFiniteForExtremeSettingsRatesAndBlockSizes)
 {
-    const double rates[] = { 8000.0, 11025.0, 44100.0, 96000.0, 384000.0 };
-    const int blockSizes[] = { 1, 7, 64, 480, 512, 4096, 8192 };
+    const double rates[] = {8000.0, 11025.0, 44100.0, 96000.0, 384000.0};
+    const int blockSizes[] = {1, 7, 64, 480, 512, 4096, 8192};
 
     for (double rate : rates)
     {
@@ -113,9 +113,9 @@ TEST (VerbEngineRealtime, OutputStaysFiniteForExtremeSettingsRatesAndBlockSizes)
             }
 
             VerbEngine moving;
-            moving.setSettings (VerbSettings {});
+            moving.setSettings (VerbSettings{});
             moving.prepare (rate, 2);
-            const auto out = render (moving, VerbSettings {}, input, blockSize, moveEverything);
+            const auto out = render (moving, VerbSettings{}, input, blockSize, moveEverything);
             ASSERT_TRUE (allFinite (out)) << rate << " Hz, block " << blockSize << ", every knob moving";
         }
     }
@@ -128,14 +128,14 @@ TEST (VerbEngineRealtime, IdenticalInputGivesBitIdenticalOutput)
     auto run = [&input] (int blockSize)
     {
         VerbEngine engine;
-        engine.setSettings (VerbSettings {});
+        engine.setSettings (VerbSettings{});
         engine.prepare (48000.0, 2);
-        return render (engine, VerbSettings {}, input, blockSize, [] (int block, VerbSettings& s) {
+        return render (engine, VerbSettings{}, input, blockSize, [] (int block, VerbSettings& s)
+                       {
             s.decay = 1.0f + (float) (block % 7);
             s.size = (float) (block % 5) / 4.0f;
             s.type = block / 40 % 3;
-            s.mix = 0.6f;
-        });
+            s.mix = 0.6f; });
     };
 
     const auto first = run (512);
@@ -145,17 +145,17 @@ TEST (VerbEngineRealtime, IdenticalInputGivesBitIdenticalOutput)
 
     // A second prepare of the same engine starts from scratch: same output again.
     VerbEngine engine;
-    engine.setSettings (VerbSettings {});
+    engine.setSettings (VerbSettings{});
     engine.prepare (44100.0, 2);
-    render (engine, VerbSettings {}, input, 333);
-    engine.setSettings (VerbSettings {});
+    render (engine, VerbSettings{}, input, 333);
+    engine.setSettings (VerbSettings{});
     engine.prepare (48000.0, 2);
-    const auto third = render (engine, VerbSettings {}, input, 512, [] (int block, VerbSettings& s) {
+    const auto third = render (engine, VerbSettings{}, input, 512, [] (int block, VerbSettings& s)
+                               {
         s.decay = 1.0f + (float) (block % 7);
         s.size = (float) (block % 5) / 4.0f;
         s.type = block / 40 % 3;
-        s.mix = 0.6f;
-    });
+        s.mix = 0.6f; });
     EXPECT_EQ (first.left, third.left);
     EXPECT_EQ (first.right, third.right);
 }
@@ -163,13 +163,13 @@ TEST (VerbEngineRealtime, IdenticalInputGivesBitIdenticalOutput)
 TEST (VerbEngineRealtime, SilenceAfterResetIsExactlyZero)
 {
     VerbEngine engine;
-    const auto settings = wetOnly (VerbSettings {});
+    const auto settings = wetOnly (VerbSettings{});
     engine.setSettings (settings);
     engine.prepare (48000.0, 2);
     render (engine, settings, noise (48000, 0.9f), 512);
 
     engine.reset();
-    const auto out = render (engine, settings, Stereo { std::vector<float> (48000), std::vector<float> (48000) }, 512);
+    const auto out = render (engine, settings, Stereo{std::vector<float> (48000), std::vector<float> (48000)}, 512);
     EXPECT_EQ (peak (out.left, 0, 48000), 0.0f);
     EXPECT_EQ (peak (out.right, 0, 48000), 0.0f);
 }

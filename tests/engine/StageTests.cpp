@@ -13,13 +13,13 @@
 
 TEST (Hadamard8, IsOrthogonalAndKeepsEnergy)
 {
-    std::array<float, 8> single { 1, 0, 0, 0, 0, 0, 0, 0 };
+    std::array<float, 8> single{1, 0, 0, 0, 0, 0, 0, 0};
     Hadamard8::inPlace (single);
 
     for (float x : single)
         EXPECT_EQ (x, 0.35355338f);
 
-    std::array<float, 8> ones { 1, 1, 1, 1, 1, 1, 1, 1 };
+    std::array<float, 8> ones{1, 1, 1, 1, 1, 1, 1, 1};
     Hadamard8::inPlace (ones);
     EXPECT_FLOAT_EQ (ones[0], 2.8284271f);
 
@@ -27,9 +27,10 @@ TEST (Hadamard8, IsOrthogonalAndKeepsEnergy)
         EXPECT_EQ (ones[i], 0.0f) << i;
 
     // Energy is kept for any input, and applying the matrix twice gives the input back.
-    std::array<float, 8> x { 0.3f, -1.2f, 0.7f, 2.0f, -0.1f, 0.05f, -0.9f, 1.5f };
+    std::array<float, 8> x{0.3f, -1.2f, 0.7f, 2.0f, -0.1f, 0.05f, -0.9f, 1.5f};
     const auto original = x;
-    auto energy = [] (const std::array<float, 8>& v) { return std::inner_product (v.begin(), v.end(), v.begin(), 0.0); };
+    auto energy = [] (const std::array<float, 8>& v)
+    { return std::inner_product (v.begin(), v.end(), v.begin(), 0.0); };
     Hadamard8::inPlace (x);
     EXPECT_NEAR (energy (x), energy (original), 1.0e-5);
     Hadamard8::inPlace (x);
@@ -43,7 +44,7 @@ TEST (AllpassBank, EachAllpassHasTheSchroederImpulseResponse)
     // Impulse response of one allpass with delay D and gain g: -g at 0, (1 - g^2) g^(k-1) at k D.
     AllpassBank bank;
     bank.prepare (64);
-    bank.setup ({ 1, 3, 5, 7, 2, 4, 6, 0 }, 0.5f);
+    bank.setup ({1, 3, 5, 7, 2, 4, 6, 0}, 0.5f);
     EXPECT_EQ (bank.getDelay (7), 1); // a delay below one sample is held at one
 
     std::array<std::vector<float>, 8> response;
@@ -173,7 +174,7 @@ TEST (EarlyReflections, LastTapFollowsThePreDelayAndTheSize)
         double lastTapMs;
     };
 
-    for (const auto& c : { Case { 0.0f, 30.78 }, Case { 1.0f, 76.95 } })
+    for (const auto& c : {Case{0.0f, 30.78}, Case{1.0f, 76.95}})
     {
         constexpr float preDelaySamples = 480.0f; // 10 ms
         const auto response = earlyImpulseResponse (false, c.size, preDelaySamples, 6000);
@@ -193,15 +194,15 @@ TEST (DecayDesign, WithoutDampingTheShelvesPassAndTheGainGivesTheDecay)
 {
     DecayDesign design;
 
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    for (double rate : {44100.0, 48000.0, 96000.0})
     {
         design.prepare (rate);
 
-        for (double loop : { 400.0, 2000.0, 8000.0 })
+        for (double loop : {400.0, 2000.0, 8000.0})
         {
-            for (double decay : { 0.3, 1.8, 12.0 })
+            for (double decay : {0.3, 1.8, 12.0})
             {
-                TailNetwork::Coefficients target {};
+                TailNetwork::Coefficients target{};
                 const auto result = design.designLine (loop, decay, 0.0, 0.0, target, 3);
                 EXPECT_EQ (result.lowShelfGain, 1.0);
                 EXPECT_EQ (result.highShelfGain, 1.0);
@@ -223,14 +224,14 @@ TEST (DecayDesign, HighRatioOfOneMeansNoExtraHighDamping)
 {
     // HIGH DAMP is mapped so that ratio = scale x 2^(1.2 (1 - 2 hd)); where that is 1 the high
     // band decays like 1 kHz.
-    for (double scale : { 0.55, 0.45, 0.75 })
+    for (double scale : {0.55, 0.45, 0.75})
     {
         const double hd = (1.0 - std::log2 (1.0 / scale) / 1.2) / 2.0;
         EXPECT_NEAR (DecayDesign::highDecayFactor (hd, scale), 0.0, 1.0e-12) << scale;
     }
 
     EXPECT_EQ (DecayDesign::lowDecayFactor (0.0), 0.0);
-    EXPECT_EQ (DecayDesign::lowDecayFactor (1.0), 3.0);            // four times faster
+    EXPECT_EQ (DecayDesign::lowDecayFactor (1.0), 3.0); // four times faster
     EXPECT_NEAR (DecayDesign::highDecayFactor (1.0, 0.45), 1.0 / (0.45 * std::pow (2.0, -1.2)) - 1.0, 1.0e-12);
     EXPECT_NEAR (DecayDesign::highDecayFactor (1.0, 0.1), 1.0 / 0.08 - 1.0, 1.0e-12); // ratio held at its floor
     EXPECT_NEAR (DecayDesign::highDecayFactor (0.0, 0.75), 0.0, 1.0e-12);             // and at most 1
@@ -244,11 +245,11 @@ TEST (DecayDesign, LineGainNeverExceedsTheLimit)
 
     // Loops of 50 samples are shorter than any the engine builds; with a 30 s decay their
     // broadband gain lands above the limit, which must hold.
-    for (double loop : { 50.0, 300.0, 1000.0, 5000.0 })
+    for (double loop : {50.0, 300.0, 1000.0, 5000.0})
     {
-        for (double damp : { 0.0, 0.5, 1.0 })
+        for (double damp : {0.0, 0.5, 1.0})
         {
-            TailNetwork::Coefficients target {};
+            TailNetwork::Coefficients target{};
             const auto result = design.designLine (loop, 30.0, DecayDesign::lowDecayFactor (damp),
                                                    DecayDesign::highDecayFactor (damp, 0.45), target, 0);
             EXPECT_LE (target[0][0], 0.9995f);
@@ -269,7 +270,7 @@ TEST (DecayDesign, ProbesFollowTheSampleRateAtLowRates)
         double highCornerHz; // 5 kHz, or 0.45 x rate below 11.111 kHz
     };
 
-    for (const auto& c : { Case { 48000.0, 5000.0, 5000.0 }, Case { 12000.0, 4800.0, 5000.0 }, Case { 8000.0, 3200.0, 3600.0 } })
+    for (const auto& c : {Case{48000.0, 5000.0, 5000.0}, Case{12000.0, 4800.0, 5000.0}, Case{8000.0, 3200.0, 3600.0}})
     {
         DecayDesign design;
         design.prepare (c.rate);
@@ -283,7 +284,7 @@ TEST (DecayDesign, ProbesFollowTheSampleRateAtLowRates)
 
 TEST (LowCutFilter, IsAButterworthHighPassAtItsCorner)
 {
-    for (double corner : { 20.0, 150.0, 1000.0 })
+    for (double corner : {20.0, 150.0, 1000.0})
     {
         LowCutFilter filter;
         filter.design (48000.0, corner);
