@@ -97,10 +97,9 @@ private:
     std::atomic<int> currentProgram { 0 }; // always a valid index: the host may ask on any thread
 
 public:
-    velmor::ABCompare abCompare;
+    velmor::ABCompare abCompare; // message thread, apart from the state calls; its second slot has a lock of its own
 
 private:
-
     // Input left/right, output left/right: written by the audio thread, read by the meter.
     std::array<std::atomic<float>, 4> levels {};
 

@@ -77,7 +77,7 @@ private:
     static bool contains (const juce::ValueTree& library, const juce::String& name);
 
     juce::AudioProcessorValueTreeState& parameters;
-    juce::ValueTree tree; // the library as this instance sees it
+    juce::ValueTree tree; // the library as this instance sees it; message thread
     juce::File baseFolder;
     std::vector<PendingChange> pending; // oldest first, at most one per name
 

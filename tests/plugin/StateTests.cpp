@@ -311,9 +311,10 @@ TEST (PluginState, HugeDocumentsAreReadWithoutHarm)
         auto* params = xml.getChildByName ("PARAMS");
         for (int i = 0; i < 50000; ++i)
         {
-            auto* extra = params->createNewChildElement ("PARAM");
+            auto* extra = new juce::XmlElement ("PARAM");
             extra->setAttribute ("id", "extra" + juce::String (i));
             extra->setAttribute ("value", i);
+            params->prependChildElement (extra); // appending would walk the whole list each time
         }
         params->setAttribute ("presetUser", juce::String::repeatedString ("x", 1 << 20));
         params->getChildByAttribute ("id", "decay")->setAttribute ("value", 8.0);
