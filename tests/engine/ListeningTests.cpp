@@ -120,9 +120,9 @@ TEST (Listening, TypeSwitchesDoNotClick)
     VerbEngine engine;
     engine.setSettings (s);
     engine.prepare (rate, 2);
+    // A new type every 0.7 s.
     const auto out = render (engine, s, phrase, 256, [] (int block, VerbSettings& settings)
-                             {
-        settings.type = (block * 256 / 33600) % 3; // a new type every 0.7 s });
+                             { settings.type = (block * 256 / 33600) % 3; });
     writeWav ("phrase_type_switches.wav", out, rate);
 
     EXPECT_LE (largestStep (out.left, 0, out.left.size()), 1.1f * steadyStep);
