@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace EngineTestSupport;
 
@@ -172,4 +173,44 @@ TEST (VerbEngineRealtime, SilenceAfterResetIsExactlyZero)
     const auto out = render (engine, settings, Stereo{std::vector<float> (48000), std::vector<float> (48000)}, 512);
     EXPECT_EQ (peak (out.left, 0, 48000), 0.0f);
     EXPECT_EQ (peak (out.right, 0, 48000), 0.0f);
+}
+
+TEST (VerbEngineRealtime, ReaderThreadOnlySeesCompleteFrames)
+{
+    // While the audio thread plays noise, a reader keeps loading framesPublished and then
+    // the newest entry. Every frame of this signal is far above the -100 dB of a cleared
+    // entry, so a reader that got ahead of the writer would see -100.
+    VerbEngine engine;
+    engine.setSettings (VerbSettings{});
+    engine.prepare (48000.0, 2);
+    const auto input = noise (48000 * 4, 0.5f, 17);
+    const auto& history = engine.getOverlapHistory();
+
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0}, badReads{0};
+
+    std::thread reader ([&]
+                        {
+        while (! done.load())
+        {
+            const int published = history.framesPublished.load (std::memory_order_acquire);
+
+            if (published > 0)
+            {
+                const auto i = (size_t) OverlapHistory::indexOf (published - 1);
+
+                if (history.dryDb[i].load (std::memory_order_relaxed) <= -100.0f)
+                    badReads.fetch_add (1);
+
+                reads.fetch_add (1);
+            }
+        } });
+
+    render (engine, VerbSettings{}, input, 64);
+    done.store (true);
+    reader.join();
+
+    EXPECT_EQ (history.framesPublished.load(), 200);
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (badReads.load(), 0);
 }
