@@ -4,7 +4,7 @@ namespace
 {
 // clang-format off
 static constexpr std::array<FactoryProgram, numFactoryPrograms> programs { {
-    //  name                 category  type  size  decay  predelay  lowcut  lowdamp  highdamp  duck  mix
+    // name                category   type size   decay  predelay lowcut   lowdamp highdamp duck   mix
     { "Init",              "Basic",   1,   50.0f, 1.8f,  20.0f,   150.0f,  20.0f,  50.0f,   0.0f,  25.0f },
     { "Vocal Plate",       "Vocal",   2,   45.0f, 1.6f,  40.0f,   200.0f,  35.0f,  45.0f,  30.0f,  22.0f },
     { "Vocal Hall Ducked", "Vocal",   1,   60.0f, 2.6f,  60.0f,   200.0f,  35.0f,  50.0f,  60.0f,  25.0f },

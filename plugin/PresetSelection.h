@@ -15,8 +15,8 @@ struct PresetSelection
 
 namespace PresetIDs
 {
-inline const juce::Identifier presetProgram { "presetProgram" };
-inline const juce::Identifier presetUser { "presetUser" };
+inline const juce::Identifier presetProgram{"presetProgram"};
+inline const juce::Identifier presetUser{"presetUser"};
 } // namespace PresetIDs
 
 /** The selection recorded on `tree`, or (noSelection, empty) when it has none. */
@@ -24,4 +24,3 @@ PresetSelection readPresetSelection (const juce::ValueTree& tree);
 
 /** Records `selection` on `tree` through `undo` (may be null); an invalid tree is left alone. */
 void writePresetSelection (const PresetSelection& selection, juce::ValueTree& tree, juce::UndoManager* undo);
-

@@ -11,7 +11,7 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
 {
     const auto length = (int) std::strlen (terminator);
 
-    for (; ! p.isEmpty(); ++p)
+    for (; !p.isEmpty(); ++p)
     {
         if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
         {
@@ -31,7 +31,7 @@ bool isAcceptable (const juce::String& text)
     auto p = text.getCharPointer();
     int depth = 0;
 
-    while (! p.isEmpty())
+    while (!p.isEmpty())
     {
         if (*p != '<')
         {
@@ -44,7 +44,7 @@ bool isAcceptable (const juce::String& text)
 
         if (next == '?')
         {
-            if (! skipPast (p, "?>"))
+            if (!skipPast (p, "?>"))
                 return true; // unterminated: the parser refuses it
             continue;
         }
@@ -53,14 +53,14 @@ bool isAcceptable (const juce::String& text)
         {
             if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
             {
-                if (! skipPast (p, "-->"))
+                if (!skipPast (p, "-->"))
                     return true;
                 continue;
             }
 
             if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             {
-                if (! skipPast (p, "]]>"))
+                if (!skipPast (p, "]]>"))
                     return true;
                 continue;
             }
@@ -71,7 +71,7 @@ bool isAcceptable (const juce::String& text)
         if (next == '/')
         {
             depth = juce::jmax (0, depth - 1);
-            if (! skipPast (p, ">"))
+            if (!skipPast (p, ">"))
                 return true;
             continue;
         }
@@ -83,7 +83,7 @@ bool isAcceptable (const juce::String& text)
         juce::juce_wchar quote = 0;
         juce::juce_wchar previous = 0;
 
-        for (; ! p.isEmpty(); ++p)
+        for (; !p.isEmpty(); ++p)
         {
             const auto c = *p;
 
@@ -104,7 +104,7 @@ bool isAcceptable (const juce::String& text)
                 break;
             }
 
-            if (! juce::CharacterFunctions::isWhitespace (c))
+            if (!juce::CharacterFunctions::isWhitespace (c))
                 previous = c;
         }
     }
@@ -115,7 +115,7 @@ bool isAcceptable (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (! isAcceptable (text))
+    if (!isAcceptable (text))
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -9,8 +9,8 @@ namespace StoredValues
 {
 namespace
 {
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
 
 std::optional<double> toDouble (const juce::var& value)
 {
@@ -36,7 +36,7 @@ int toInt (const juce::var& value, int fallback)
     // Everything else goes through double: the framework's text-to-int conversion overflows on
     // numbers beyond the int range.
     const auto number = toDouble (value);
-    if (! number.has_value())
+    if (!number.has_value())
         return fallback;
 
     constexpr auto lowest = (double) std::numeric_limits<int>::min();
@@ -47,7 +47,7 @@ int toInt (const juce::var& value, int fallback)
 std::optional<float> legalValue (const juce::RangedAudioParameter& parameter, const juce::var& stored)
 {
     const auto number = toDouble (stored);
-    if (! number.has_value())
+    if (!number.has_value())
         return std::nullopt;
 
     // Limit in double first: a huge double turned into float would become infinite.
@@ -61,7 +61,7 @@ void makeLegal (juce::ValueTree& parameterTree, juce::AudioProcessorValueTreeSta
     for (int i = parameterTree.getNumChildren(); --i >= 0;)
     {
         auto child = parameterTree.getChild (i);
-        if (! child.hasType (ParamIDs::param))
+        if (!child.hasType (ParamIDs::param))
             continue;
 
         auto* parameter = parameters.getParameter (child[idProperty].toString());

@@ -20,8 +20,8 @@ int typeIndexFromRaw (float raw) noexcept
 
 float load (const std::atomic<float>* value) noexcept { return value->load (std::memory_order_relaxed); }
 
-const juce::Identifier stateType { "VelmorState" };
-const juce::Identifier currentProgramProperty { "currentProgram" };
+const juce::Identifier stateType{"VelmorState"};
+const juce::Identifier currentProgramProperty{"currentProgram"};
 
 bool isOnMessageThread()
 {
@@ -31,10 +31,10 @@ bool isOnMessageThread()
 } // namespace
 
 VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
-    : juce::AudioProcessor (makeBuses()),
-      parameters (*this, &undoManager, ParamIDs::params, createParameterLayout()),
-      presetStore (parameters),
-      abCompare (parameters)
+    : juce::AudioProcessor (makeBuses())
+    , parameters (*this, &undoManager, ParamIDs::params, createParameterLayout())
+    , presetStore (parameters)
+    , abCompare (parameters)
 {
     auto rawValue = [this] (const juce::Identifier& id)
     {
@@ -43,11 +43,11 @@ VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
         return value;
     };
 
-    raw = { rawValue (ParamIDs::type),    rawValue (ParamIDs::size),     rawValue (ParamIDs::decay),
-            rawValue (ParamIDs::predelay), rawValue (ParamIDs::lowcut),  rawValue (ParamIDs::lowdamp),
-            rawValue (ParamIDs::highdamp), rawValue (ParamIDs::duck),    rawValue (ParamIDs::mix) };
+    raw = {rawValue (ParamIDs::type), rawValue (ParamIDs::size), rawValue (ParamIDs::decay),
+           rawValue (ParamIDs::predelay), rawValue (ParamIDs::lowcut), rawValue (ParamIDs::lowdamp),
+           rawValue (ParamIDs::highdamp), rawValue (ParamIDs::duck), rawValue (ParamIDs::mix)};
 
-    writePresetSelection ({ 0, {} }, parameters.state, nullptr);
+    writePresetSelection ({0, {}}, parameters.state, nullptr);
     parameters.state.addListener (this);
 
     abCompare.onChange = [this]
@@ -172,12 +172,12 @@ void VelmorVerbAudioProcessor::loadUserPreset (const juce::String& name)
 
     // applyPreset opens the "Preset" transaction; the selection joins it, so one undo returns both.
     if (presetStore.applyPreset (name))
-        writePresetSelection ({ PresetSelection::userPreset, name }, parameters.state, &undoManager);
+        writePresetSelection ({PresetSelection::userPreset, name}, parameters.state, &undoManager);
 }
 
 void VelmorVerbAudioProcessor::markUserPreset (const juce::String& name)
 {
-    writePresetSelection ({ PresetSelection::userPreset, name }, parameters.state, nullptr);
+    writePresetSelection ({PresetSelection::userPreset, name}, parameters.state, nullptr);
 }
 
 int VelmorVerbAudioProcessor::getNumPrograms() { return numFactoryPrograms; }
@@ -186,7 +186,7 @@ int VelmorVerbAudioProcessor::getCurrentProgram() { return currentProgram.load()
 
 const juce::String VelmorVerbAudioProcessor::getProgramName (int index)
 {
-    if (! juce::isPositiveAndBelow (index, numFactoryPrograms))
+    if (!juce::isPositiveAndBelow (index, numFactoryPrograms))
         return {};
 
     return getFactoryPrograms()[(size_t) index].name;
@@ -196,7 +196,7 @@ void VelmorVerbAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VelmorVerbAudioProcessor::setCurrentProgram (int index)
 {
-    if (! juce::isPositiveAndBelow (index, numFactoryPrograms))
+    if (!juce::isPositiveAndBelow (index, numFactoryPrograms))
         return;
 
     currentProgram = index;
@@ -208,7 +208,7 @@ void VelmorVerbAudioProcessor::setCurrentProgram (int index)
         // so one undo returns the previous values and selection together.
         flushParameterState();
         undoManager.beginNewTransaction ("Preset");
-        writePresetSelection ({ index, {} }, parameters.state, &undoManager);
+        writePresetSelection ({index, {}}, parameters.state, &undoManager);
         applyProgram (program);
         flushParameterState();
         return;
@@ -222,9 +222,9 @@ void VelmorVerbAudioProcessor::setCurrentProgram (int index)
 
 void VelmorVerbAudioProcessor::applyProgram (const FactoryProgram& program)
 {
-    const std::array<float, 9> values { (float) program.type, program.size,     program.decay,
-                                        program.predelay,     program.lowcut,   program.lowdamp,
-                                        program.highdamp,     program.duck,     program.mix };
+    const std::array<float, 9> values{(float) program.type, program.size, program.decay,
+                                      program.predelay, program.lowcut, program.lowdamp,
+                                      program.highdamp, program.duck, program.mix};
 
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -240,7 +240,7 @@ void VelmorVerbAudioProcessor::handleAsyncUpdate()
 {
     const auto program = pendingProgram.exchange (-1);
     if (program >= 0)
-        writePresetSelection ({ program, {} }, parameters.state, nullptr);
+        writePresetSelection ({program, {}}, parameters.state, nullptr);
 }
 
 void VelmorVerbAudioProcessor::syncProgramFromState()
@@ -251,7 +251,7 @@ void VelmorVerbAudioProcessor::syncProgramFromState()
     if (juce::isPositiveAndBelow (selection.program, numFactoryPrograms))
         currentProgram = selection.program;
 
-    if (! restoringState)
+    if (!restoringState)
         updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
 }
 
@@ -307,8 +307,8 @@ void VelmorVerbAudioProcessor::restoreCurrentFormat (const juce::ValueTree& root
 
     currentProgram = juce::jlimit (0, numFactoryPrograms - 1, StoredValues::toInt (root[currentProgramProperty], 0));
 
-    if (! parameters.state.hasProperty (PresetIDs::presetProgram))
-        writePresetSelection ({ currentProgram.load(), {} }, parameters.state, nullptr);
+    if (!parameters.state.hasProperty (PresetIDs::presetProgram))
+        writePresetSelection ({currentProgram.load(), {}}, parameters.state, nullptr);
 
     abCompare.restoreFrom (root);
 }
@@ -322,8 +322,8 @@ void VelmorVerbAudioProcessor::restoreBareParameters (const juce::XmlElement& xm
     parameters.replaceState (tree);
 
     currentProgram = 0;
-    if (! parameters.state.hasProperty (PresetIDs::presetProgram))
-        writePresetSelection ({ 0, {} }, parameters.state, nullptr);
+    if (!parameters.state.hasProperty (PresetIDs::presetProgram))
+        writePresetSelection ({0, {}}, parameters.state, nullptr);
 
     abCompare.makeSlotsEqual();
 }

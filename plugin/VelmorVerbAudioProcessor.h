@@ -86,22 +86,22 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
-    std::atomic<int> pendingProgram { -1 }; // a program whose selection the message thread still has to write
-    std::atomic<bool> restoringState { false }; // true while the host's state is being restored
+    std::atomic<int> pendingProgram{-1};     // a program whose selection the message thread still has to write
+    std::atomic<bool> restoringState{false}; // true while the host's state is being restored
     VerbEngine engine;
 
 public:
     UserPresetStore presetStore; // message thread only
 
 private:
-    std::atomic<int> currentProgram { 0 }; // always a valid index: the host may ask on any thread
+    std::atomic<int> currentProgram{0}; // always a valid index: the host may ask on any thread
 
 public:
     velmor::ABCompare abCompare; // message thread, apart from the state calls; its second slot has a lock of its own
 
 private:
     // Input left/right, output left/right: written by the audio thread, read by the meter.
-    std::array<std::atomic<float>, 4> levels {};
+    std::array<std::atomic<float>, 4> levels{};
 
     struct RawParameters
     {

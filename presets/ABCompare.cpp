@@ -8,10 +8,10 @@ namespace velmor
 {
 namespace
 {
-const juce::Identifier abSlotProperty { "abSlot" };
-const juce::Identifier abInactiveType { "ABInactive" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier abSlotProperty{"abSlot"};
+const juce::Identifier abInactiveType{"ABInactive"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
 } // namespace
 
 bool ABCompare::ToggleAction::perform()
@@ -52,7 +52,7 @@ juce::ValueTree ABCompare::capture() const
 
     for (auto child : result)
     {
-        if (! child.hasType (ParamIDs::param))
+        if (!child.hasType (ParamIDs::param))
             continue;
 
         if (auto* parameter = parameters.getParameter (child[idProperty].toString()))
@@ -70,11 +70,11 @@ void ABCompare::applySnapshot (const juce::ValueTree& snapshot)
 {
     for (const auto& stored : snapshot)
     {
-        if (! stored.hasType (ParamIDs::param))
+        if (!stored.hasType (ParamIDs::param))
             continue;
 
         auto live = parameters.state.getChildWithProperty (idProperty, stored[idProperty]);
-        if (! live.isValid())
+        if (!live.isValid())
             continue;
 
         auto* parameter = parameters.getParameter (stored[idProperty].toString());
@@ -86,7 +86,7 @@ void ABCompare::applySnapshot (const juce::ValueTree& snapshot)
 
         // A snapshot restored from a host's state may hold anything; only a legal value goes live.
         const auto value = StoredValues::legalValue (*parameter, stored[valueProperty]);
-        if (! value.has_value())
+        if (!value.has_value())
             continue;
 
         // The tree gets the value before the parameter does, so the framework's next flush of
@@ -94,7 +94,7 @@ void ABCompare::applySnapshot (const juce::ValueTree& snapshot)
         live.setProperty (valueProperty, (double) *value, nullptr);
 
         const auto normalised = parameter->convertTo0to1 (*value);
-        if (! juce::approximatelyEqual (normalised, parameter->getValue()))
+        if (!juce::approximatelyEqual (normalised, parameter->getValue()))
             parameter->setValueNotifyingHost (normalised);
     }
 
@@ -172,7 +172,7 @@ void ABCompare::restoreFrom (const juce::ValueTree& root)
     auto snapshot = stored.hasType (parameters.state.getType()) ? stored.createCopy() : capture();
     StoredValues::makeLegal (snapshot, parameters);
 
-    if (! snapshot.hasProperty (PresetIDs::presetProgram))
+    if (!snapshot.hasProperty (PresetIDs::presetProgram))
         writePresetSelection ({}, snapshot, nullptr);
 
     setInactive (snapshot);

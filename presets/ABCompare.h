@@ -19,7 +19,10 @@ public:
     class ToggleAction : public juce::UndoableAction
     {
     public:
-        explicit ToggleAction (ABCompare& owner) : compare (owner) {}
+        explicit ToggleAction (ABCompare& owner)
+            : compare (owner)
+        {
+        }
 
         bool perform() override;
         bool undo() override;
@@ -33,7 +36,10 @@ public:
     class CopyAction : public juce::UndoableAction
     {
     public:
-        explicit CopyAction (ABCompare& owner) : compare (owner) {}
+        explicit CopyAction (ABCompare& owner)
+            : compare (owner)
+        {
+        }
 
         bool perform() override;
         bool undo() override;
@@ -85,7 +91,7 @@ private:
     juce::ValueTree inactive; // guarded by `lock`
 
 public:
-    std::atomic<int> activeSlot { 0 }; // 0: A is live, 1: B is live
+    std::atomic<int> activeSlot{0}; // 0: A is live, 1: B is live
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ABCompare)

@@ -1,9 +1,9 @@
 #include "AtomicFile.h"
 
 #if JUCE_WINDOWS
-    #include <windows.h>
+#include <windows.h>
 #else
-    #include <cstdio>
+#include <cstdio>
 #endif
 
 namespace AtomicFile
@@ -17,8 +17,7 @@ bool renameOver (const juce::File& source, const juce::File& target)
 #if JUCE_WINDOWS
     return MoveFileExW (source.getFullPathName().toWideCharPointer(),
                         target.getFullPathName().toWideCharPointer(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-           != 0;
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 #endif
@@ -33,12 +32,12 @@ bool replace (const juce::File& target, const void* data, size_t numBytes)
 
     {
         juce::FileOutputStream out (file);
-        if (! out.openedOk())
+        if (!out.openedOk())
             return false;
 
         const auto written = out.write (data, numBytes);
         out.flush(); // also syncs the file to the disk
-        if (! written || out.getStatus().failed())
+        if (!written || out.getStatus().failed())
             return false;
     }
 

@@ -8,11 +8,11 @@
 
 namespace
 {
-const juce::Identifier userPresetsType { "UserPresets" };
-const juce::Identifier presetType { "Preset" };
-const juce::Identifier nameProperty { "name" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier userPresetsType{"UserPresets"};
+const juce::Identifier presetType{"Preset"};
+const juce::Identifier nameProperty{"name"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
 
 // A preset file this large is not ours; reading it whole could exhaust the host's memory.
 constexpr juce::int64 maximumFileBytes = 32 * 1024 * 1024;
@@ -27,9 +27,9 @@ UserPresetStore::UserPresetStore (juce::AudioProcessorValueTreeState& parameterT
 }
 
 UserPresetStore::UserPresetStore (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& folder)
-    : parameters (parameterTree),
-      tree (userPresetsType),
-      baseFolder (folder)
+    : parameters (parameterTree)
+    , tree (userPresetsType)
+    , baseFolder (folder)
 {
     load();
 }
@@ -42,7 +42,7 @@ juce::File UserPresetStore::getDefaultBaseFolder()
             return *baseFolderOverride;
     }
 
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
     // Here the application-data folder is derived from the home folder; without one the
     // framework would answer with a folder below the file-system root.
     if (juce::File::getSpecialLocation (juce::File::userHomeDirectory) == juce::File())
@@ -69,7 +69,7 @@ juce::File UserPresetStore::getUserPresetFile() const
 UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library) const
 {
     const auto file = getUserPresetFile();
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || !file.existsAsFile())
         return FileContent::missing;
 
     if (file.getSize() > maximumFileBytes)
@@ -145,7 +145,7 @@ bool UserPresetStore::writeFile()
             break;
     }
 
-    if (! file.getParentDirectory().createDirectory())
+    if (!file.getParentDirectory().createDirectory())
         return false;
 
     const auto xml = tree.createXml();
@@ -153,7 +153,7 @@ bool UserPresetStore::writeFile()
         return false;
 
     const auto text = xml->toString();
-    if (! AtomicFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (!AtomicFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return false;
 
     pending.clear();
@@ -183,7 +183,7 @@ bool UserPresetStore::saveCurrent (const juce::String& name)
     preset.setProperty (nameProperty, trimmed, nullptr);
     preset.appendChild (copy, nullptr);
 
-    record ({ trimmed, preset });
+    record ({trimmed, preset});
     return writeFile();
 }
 
@@ -191,17 +191,17 @@ bool UserPresetStore::remove (const juce::String& name)
 {
     juce::ValueTree onDisk;
     const auto inFile = readFile (onDisk) == FileContent::library && contains (onDisk, name);
-    if (! inFile && ! contains (tree, name))
+    if (!inFile && !contains (tree, name))
         return false;
 
-    record ({ name, {} });
+    record ({name, {}});
     return writeFile();
 }
 
 bool UserPresetStore::applyPreset (const juce::String& name)
 {
     const auto preset = findPreset (name);
-    if (! preset.isValid())
+    if (!preset.isValid())
         return false;
 
     const auto stored = preset.getChildWithName (parameters.state.getType());
@@ -221,7 +221,7 @@ bool UserPresetStore::applyPreset (const juce::String& name)
 
         // A parameter the preset does not list (or lists with no usable value) goes to its default.
         auto value = node.isValid() ? StoredValues::legalValue (*parameter, node[valueProperty]) : std::nullopt;
-        if (! value.has_value())
+        if (!value.has_value())
             value = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
         auto live = parameters.state.getChildWithProperty (idProperty, id);
@@ -229,7 +229,7 @@ bool UserPresetStore::applyPreset (const juce::String& name)
             live.setProperty (valueProperty, (double) *value, undoManager);
 
         const auto normalised = parameter->convertTo0to1 (*value);
-        if (! juce::approximatelyEqual (normalised, parameter->getValue()))
+        if (!juce::approximatelyEqual (normalised, parameter->getValue()))
             parameter->setValueNotifyingHost (normalised);
     }
 
@@ -239,7 +239,8 @@ bool UserPresetStore::applyPreset (const juce::String& name)
 void UserPresetStore::record (PendingChange change)
 {
     // A later change of a name overrides an earlier one completely, so one entry per name is enough.
-    pending.erase (std::remove_if (pending.begin(), pending.end(), [&] (const PendingChange& c) { return c.name == change.name; }),
+    pending.erase (std::remove_if (pending.begin(), pending.end(), [&] (const PendingChange& c)
+                                   { return c.name == change.name; }),
                    pending.end());
     apply (change, tree);
     pending.push_back (std::move (change));
@@ -248,8 +249,7 @@ void UserPresetStore::record (PendingChange change)
 juce::ValueTree UserPresetStore::findPreset (const juce::String& name) const
 {
     for (const auto& child : tree)
-        if (child.hasType (presetType) && child[nameProperty].toString() == name
-            && child.getChildWithName (parameters.state.getType()).isValid())
+        if (child.hasType (presetType) && child[nameProperty].toString() == name && child.getChildWithName (parameters.state.getType()).isValid())
             return child;
 
     return {};

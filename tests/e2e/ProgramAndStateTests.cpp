@@ -8,7 +8,7 @@
 
 namespace
 {
-const juce::File bundle { VELMOR_VST3_BUNDLE };
+const juce::File bundle{VELMOR_VST3_BUNDLE};
 
 /** The plug-in keeps user presets under the application-data folder, which here follows the
     home folder. Every instance this program loads gets a private, empty home instead of the
@@ -124,10 +124,9 @@ protected:
     static std::unique_ptr<juce::XmlElement> waitForSelection (juce::AudioPluginInstance& instance, int program)
     {
         return waitForState (instance, [program] (const juce::XmlElement& xml)
-        {
+                             {
             const auto* params = xml.getChildByName ("PARAMS");
-            return params != nullptr && params->getIntAttribute ("presetProgram", -100) == program;
-        });
+            return params != nullptr && params->getIntAttribute ("presetProgram", -100) == program; });
     }
 
     static double storedValue (const juce::XmlElement& parameterTree, const char* id)
@@ -142,21 +141,25 @@ protected:
 
 TEST_F (ProgramsAndState, TheHostListsTheTwelveProgramsAndSelectsThem)
 {
-    const char* const names[] = { "Init",        "Vocal Plate", "Vocal Hall Ducked", "Ballad Hall",
-                                  "Small Room",  "Drum Room",   "Snare Plate",       "Guitar Room",
-                                  "Piano Hall",  "Big Hall",    "Dark Ambience",     "Send 100% Wet" };
+    const char* const names[] = {"Init", "Vocal Plate", "Vocal Hall Ducked", "Ballad Hall",
+                                 "Small Room", "Drum Room", "Snare Plate", "Guitar Room",
+                                 "Piano Hall", "Big Hall", "Dark Ambience", "Send 100% Wet"};
 
     ASSERT_EQ (plugin().getNumPrograms(), 12);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (plugin().getProgramName (i), names[i]) << i;
 
-    struct Case { int program; std::map<const char*, double> values; };
+    struct Case
+    {
+        int program;
+        std::map<const char*, double> values;
+    };
     const Case cases[] = {
-        { 6, { { "type", 2 }, { "decay", 1.2 }, { "lowcut", 250 }, { "highdamp", 43 }, { "mix", 20 } } },
-        { 1, { { "type", 2 }, { "duck", 30 }, { "predelay", 40 }, { "size", 45 } } },
-        { 11, { { "type", 1 }, { "mix", 100 }, { "decay", 2.2 } } },
-        { 4, { { "type", 0 }, { "decay", 0.6 }, { "predelay", 5 } } },
-        { 0, { { "type", 1 }, { "decay", 1.8 }, { "mix", 25 } } },
+        {6, {{"type", 2}, {"decay", 1.2}, {"lowcut", 250}, {"highdamp", 43}, {"mix", 20}}},
+        {1, {{"type", 2}, {"duck", 30}, {"predelay", 40}, {"size", 45}}},
+        {11, {{"type", 1}, {"mix", 100}, {"decay", 2.2}}},
+        {4, {{"type", 0}, {"decay", 0.6}, {"predelay", 5}}},
+        {0, {{"type", 1}, {"decay", 1.8}, {"mix", 25}}},
     };
 
     for (const auto& c : cases)
@@ -206,7 +209,8 @@ TEST_F (ProgramsAndState, BothSlotsAndTheProgramTravelToAnotherInstance)
 
     const auto second = HostState (save (*other.instance)).pluginXml();
     ASSERT_NE (second, nullptr);
-    EXPECT_TRUE (second->isEquivalentTo (first.get(), false)) << second->toString() << "\n" << first->toString();
+    EXPECT_TRUE (second->isEquivalentTo (first.get(), false)) << second->toString() << "\n"
+                                                              << first->toString();
 
     const auto* slotA = second->getChildByName ("ABInactive")->getChildElement (0);
     ASSERT_NE (slotA, nullptr);

@@ -76,7 +76,7 @@ inline float valueOf (VelmorVerbAudioProcessor& processor, const juce::String& i
 /** All nine values, in host order. */
 inline std::array<float, 9> allValues (VelmorVerbAudioProcessor& processor)
 {
-    std::array<float, 9> values {};
+    std::array<float, 9> values{};
     for (size_t i = 0; i < ParamIDs::all.size(); ++i)
         values[i] = valueOf (processor, ParamIDs::all[i].toString());
     return values;

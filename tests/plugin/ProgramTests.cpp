@@ -8,7 +8,7 @@ namespace
 {
 std::array<float, 9> valuesOf (const FactoryProgram& p)
 {
-    return { (float) p.type, p.size, p.decay, p.predelay, p.lowcut, p.lowdamp, p.highdamp, p.duck, p.mix };
+    return {(float) p.type, p.size, p.decay, p.predelay, p.lowcut, p.lowdamp, p.highdamp, p.duck, p.mix};
 }
 
 void expectValues (VelmorVerbAudioProcessor& processor, const std::array<float, 9>& expected, const juce::String& context)
@@ -45,7 +45,7 @@ TEST (FactoryPrograms, EveryProgramReachesTheParametersAndTheSelection)
     }
 
     EXPECT_EQ (processor.getProgramName (11), "Send 100% Wet");
-    for (int outside : { 12, -1, 1000 })
+    for (int outside : {12, -1, 1000})
         EXPECT_EQ (processor.getProgramName (outside), "");
 }
 
@@ -56,7 +56,7 @@ TEST (FactoryPrograms, IndicesOutsideTheTableChangeNothing)
     const auto before = saveState (processor);
     const auto undoSteps = processor.undoManager.getNumActionsInCurrentTransaction();
 
-    for (int outside : { 12, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    for (int outside : {12, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
     {
         processor.setCurrentProgram (outside);
         EXPECT_EQ (processor.getCurrentProgram(), 4) << outside;
@@ -93,7 +93,8 @@ TEST (FactoryPrograms, AChangeFromAnotherThreadAppliesAtOnceAndSelectsLater)
     processor.flushParameterState();
     processor.undoManager.clearUndoHistory();
 
-    std::thread host ([&] { processor.setCurrentProgram (3); });
+    std::thread host ([&]
+                      { processor.setCurrentProgram (3); });
     host.join();
 
     expectValues (processor, valuesOf (getFactoryPrograms()[3]), "before the update");
@@ -101,7 +102,8 @@ TEST (FactoryPrograms, AChangeFromAnotherThreadAppliesAtOnceAndSelectsLater)
     expectSelection (processor, 0, {});
 
     // Only the last of several changes before the update is written.
-    std::thread again ([&] { processor.setCurrentProgram (5); processor.setCurrentProgram (8); });
+    std::thread again ([&]
+                       { processor.setCurrentProgram (5); processor.setCurrentProgram (8); });
     again.join();
     expectSelection (processor, 0, {});
     processor.handleUpdateNowIfNeeded();

@@ -114,29 +114,33 @@ TEST (PluginState, RoundTripRestoresValuesBothSlotsAndClearsUndo)
 
 TEST (PluginState, TheTreeSelectionDecidesTheProgramAndItStaysInsideTheTable)
 {
-    struct Case { int rootProgram; std::optional<int> treeProgram; int expected; };
+    struct Case
+    {
+        int rootProgram;
+        std::optional<int> treeProgram;
+        int expected;
+    };
     const Case cases[] = {
-        { 40, -1, 11 },          // a user preset: the root's index counts, limited to the table
-        { 5, 40, 5 },            // a selection beyond the table never becomes the host's program
-        { 3, std::nullopt, 3 },  // no selection: the root's index, written into the tree
-        { -7, -2, 0 },
-        { 7, 2, 2 },
+        {40, -1, 11},         // a user preset: the root's index counts, limited to the table
+        {5, 40, 5},           // a selection beyond the table never becomes the host's program
+        {3, std::nullopt, 3}, // no selection: the root's index, written into the tree
+        {-7, -2, 0},
+        {7, 2, 2},
     };
 
     for (const auto& c : cases)
     {
         VelmorVerbAudioProcessor processor;
         restoreState (processor, editedState (processor, [&] (juce::XmlElement& xml)
-        {
+                                              {
             xml.setAttribute ("currentProgram", c.rootProgram);
             auto* params = xml.getChildByName ("PARAMS");
             params->removeAttribute ("presetProgram");
             if (c.treeProgram.has_value())
-                params->setAttribute ("presetProgram", *c.treeProgram);
-        }));
+                params->setAttribute ("presetProgram", *c.treeProgram); }));
 
         EXPECT_EQ (processor.getCurrentProgram(), c.expected) << c.rootProgram;
-        if (! c.treeProgram.has_value())
+        if (!c.treeProgram.has_value())
         {
             EXPECT_EQ (readPresetSelection (processor.parameters.state).program, c.expected);
         }
@@ -145,12 +149,11 @@ TEST (PluginState, TheTreeSelectionDecidesTheProgramAndItStaysInsideTheTable)
 
 TEST (PluginState, OlderBareParameterTreesAreAccepted)
 {
-    for (const char* tag : { "PARAMS", "params" })
+    for (const char* tag : {"PARAMS", "params"})
     {
         VelmorVerbAudioProcessor processor;
         processor.toggleAB();
-        const juce::String xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + tag
-                                 + "><PARAM id=\"decay\" value=\"6.5\"/><PARAM id=\"type\" value=\"0\"/></" + tag + ">";
+        const juce::String xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + tag + "><PARAM id=\"decay\" value=\"6.5\"/><PARAM id=\"type\" value=\"0\"/></" + tag + ">";
         restoreState (processor, wrapXmlText (xml));
 
         EXPECT_NEAR (valueOf (processor, "decay"), 6.5f, 1.0e-4f) << tag;
@@ -175,11 +178,10 @@ TEST (PluginState, RootTagCaseSlotLimitsAndAMissingSecondSlot)
 
     VelmorVerbAudioProcessor processor;
     restoreState (processor, editedState (source, [] (juce::XmlElement& xml)
-    {
+                                          {
         xml.setTagName ("velmorSTATE");
         xml.setAttribute ("abSlot", 5);
-        xml.removeChildElement (xml.getChildByName ("ABInactive"), true);
-    }));
+        xml.removeChildElement (xml.getChildByName ("ABInactive"), true); }));
 
     EXPECT_NEAR (valueOf (processor, "mix"), 64.0f, 1.0e-4f);
     EXPECT_EQ (processor.abCompare.activeSlot.load(), 1);
@@ -228,9 +230,9 @@ TEST (PluginState, UnreadableBlobsChangeNothingAtAll)
     const juce::MemoryBlock cases[] = {
         {},
         juce::MemoryBlock (valid.getData(), 8),
-        header (0x21324357, 40),           // wrong magic
-        header (0x21324356, 0),            // zero length
-        header (0x21324356, 0x80000000u),  // a length that reads as negative
+        header (0x21324357, 40),          // wrong magic
+        header (0x21324356, 0),           // zero length
+        header (0x21324356, 0x80000000u), // a length that reads as negative
         truncated,
         wrapXmlText ("<VelmorState currentProgram=\"3\"><PARAMS><PARAM id=\"decay\" value=\"9\"/>"), // unterminated
         wrapXmlText ("not xml at all"),
@@ -266,22 +268,27 @@ TEST (PluginState, AClaimedLengthBeyondTheBlobReadsOnlyWhatIsThere)
 
 TEST (PluginState, StrangeParameterValuesEndInsideTheirRanges)
 {
-    struct Case { const char* id; const char* stored; float expected; };
+    struct Case
+    {
+        const char* id;
+        const char* stored;
+        float expected;
+    };
     const Case cases[] = {
-        { "decay", "nan", 1.8f },      // no number counts as missing: the default
-        { "size", "inf", 100.0f },
-        { "mix", "-inf", 0.0f },
-        { "lowcut", "1e30", 1000.0f },
-        { "predelay", "-5", 0.0f },
-        { "type", "7.9", 2.0f },
-        { "lowdamp", "abc", 0.0f },
-        { "highdamp", "", 50.0f },
+        {"decay", "nan", 1.8f}, // no number counts as missing: the default
+        {"size", "inf", 100.0f},
+        {"mix", "-inf", 0.0f},
+        {"lowcut", "1e30", 1000.0f},
+        {"predelay", "-5", 0.0f},
+        {"type", "7.9", 2.0f},
+        {"lowdamp", "abc", 0.0f},
+        {"highdamp", "", 50.0f},
     };
 
     VelmorVerbAudioProcessor processor;
     setParameter (processor, "decay", 3.0f);
     const auto blob = editedState (processor, [&] (juce::XmlElement& xml)
-    {
+                                   {
         for (auto* tree : { xml.getChildByName ("PARAMS"), xml.getChildByName ("ABInactive")->getChildElement (0) })
         {
             for (const auto& c : cases)
@@ -289,8 +296,7 @@ TEST (PluginState, StrangeParameterValuesEndInsideTheirRanges)
             tree->createNewChildElement ("PARAM")->setAttribute ("id", "unknown");
             tree->createNewChildElement ("PARAM")->setAttribute ("value", "1");
             tree->getChildByAttribute ("id", "duck")->removeAttribute ("value");
-        }
-    });
+        } });
 
     restoreState (processor, blob);
     expectAllInRange (processor, "live");
@@ -307,7 +313,7 @@ TEST (PluginState, HugeDocumentsAreReadWithoutHarm)
 {
     VelmorVerbAudioProcessor processor;
     const auto blob = editedState (processor, [] (juce::XmlElement& xml)
-    {
+                                   {
         auto* params = xml.getChildByName ("PARAMS");
         for (int i = 0; i < 50000; ++i)
         {
@@ -317,8 +323,7 @@ TEST (PluginState, HugeDocumentsAreReadWithoutHarm)
             params->prependChildElement (extra); // appending would walk the whole list each time
         }
         params->setAttribute ("presetUser", juce::String::repeatedString ("x", 1 << 20));
-        params->getChildByAttribute ("id", "decay")->setAttribute ("value", 8.0);
-    });
+        params->getChildByAttribute ("id", "decay")->setAttribute ("value", 8.0); });
 
     restoreState (processor, blob);
     EXPECT_NEAR (valueOf (processor, "decay"), 8.0f, 1.0e-4f);

@@ -7,7 +7,7 @@
 
 namespace
 {
-const juce::String presetFileName { "UserPresets.xml" };
+const juce::String presetFileName{"UserPresets.xml"};
 
 class UserPresets : public testing::Test
 {
@@ -57,7 +57,7 @@ TEST_F (UserPresets, SaveTrimsNamesReplacesByExactNameAndMovesToTheEnd)
     EXPECT_TRUE (store->saveCurrent ("Hall 2"));
     EXPECT_TRUE (store->saveCurrent ("hall 2")); // names are case-sensitive
 
-    const juce::StringArray expected { "Room", "Hall 2", "hall 2" };
+    const juce::StringArray expected{"Room", "Hall 2", "hall 2"};
     EXPECT_EQ (store->getPresetNames(), expected);
 
     // What another instance reads from the file is the same library, with the replaced values.
@@ -73,7 +73,7 @@ TEST_F (UserPresets, SaveTrimsNamesReplacesByExactNameAndMovesToTheEnd)
 TEST_F (UserPresets, BlankNamesAreRefusedWithoutWriting)
 {
     auto store = makeStore();
-    for (const char* name : { "", "   ", "\t\r\n " })
+    for (const char* name : {"", "   ", "\t\r\n "})
         EXPECT_FALSE (store->saveCurrent (name)) << "'" << name << "'";
 
     EXPECT_FALSE (presetFile().exists());
@@ -132,7 +132,7 @@ TEST_F (UserPresets, ApplyingIsOneUndoStepAndMissingEntriesTakeTheirDefaults)
     ASSERT_TRUE (store->applyPreset ("Hand"));
     processor.flushParameterState();
 
-    const std::array<float, 9> expected { 0.0f, 12.3f, 7.5f, 99.0f, 400.0f, 61.0f, 17.0f, 0.0f, 25.0f };
+    const std::array<float, 9> expected{0.0f, 12.3f, 7.5f, 99.0f, 400.0f, 61.0f, 17.0f, 0.0f, 25.0f};
     const auto after = allValues (processor);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR (after[i], expected[i], 1.0e-4f) << ParamIDs::all[i].toString();
@@ -152,7 +152,7 @@ TEST_F (UserPresets, ApplyingWhatIsNotThereChangesNothing)
     processor.flushParameterState();
     processor.undoManager.clearUndoHistory();
 
-    for (const char* name : { "Empty", "Real", "missing", "" })
+    for (const char* name : {"Empty", "Real", "missing", ""})
     {
         EXPECT_FALSE (store->applyPreset (name)) << name;
         EXPECT_FLOAT_EQ (valueOf (processor, "decay"), 4.0f);
@@ -165,7 +165,7 @@ TEST_F (UserPresets, RemoveDeletesEveryCopyAndLeavesTheFileAloneWhenNothingMatch
 {
     writePresetFile (R"(<UserPresets><Preset name="Twin"><PARAMS/></Preset><Preset name="Keep"><PARAMS/></Preset><Preset name="Twin"><PARAMS/></Preset></UserPresets>)");
     auto store = makeStore();
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray { "Twin", "Keep", "Twin" }));
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Twin", "Keep", "Twin"}));
 
     const auto untouched = presetFileBytes();
     EXPECT_FALSE (store->remove ("twin"));
@@ -173,8 +173,8 @@ TEST_F (UserPresets, RemoveDeletesEveryCopyAndLeavesTheFileAloneWhenNothingMatch
     EXPECT_EQ (presetFileBytes(), untouched);
 
     EXPECT_TRUE (store->remove ("Twin"));
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray { "Keep" }));
-    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray { "Keep" }));
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Keep"}));
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"Keep"}));
 }
 
 TEST_F (UserPresets, UnreadableFilesAreKeptAsBackupAndReplacedByTheNextSave)
@@ -185,7 +185,7 @@ TEST_F (UserPresets, UnreadableFilesAreKeptAsBackupAndReplacedByTheNextSave)
         "plain text, not XML",
         " \r\n",
         "<Other><Preset name=\"x\"><PARAMS/></Preset></Other>",
-        "<UserPresets><Preset name=\"x\"><PARAMS>", // truncated
+        "<UserPresets><Preset name=\"x\"><PARAMS>",                            // truncated
         "<!DOCTYPE d [<!ENTITY a \"&a;&a;\">]><UserPresets>&a;</UserPresets>", // entity that expands itself
         "<UserPresets>" + deep,
     };
@@ -202,7 +202,7 @@ TEST_F (UserPresets, UnreadableFilesAreKeptAsBackupAndReplacedByTheNextSave)
         EXPECT_EQ (presetFile().loadFileAsString(), content); // the bad file stays until the next save
 
         ASSERT_TRUE (store->saveCurrent ("Fresh"));
-        EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray { "Fresh" }));
+        EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"Fresh"}));
         EXPECT_EQ (backupFile().loadFileAsString(), content);
     }
 }
@@ -211,7 +211,7 @@ TEST_F (UserPresets, ForeignContentSurvivesASaveUnlisted)
 {
     writePresetFile (R"(<UserPresets><Note text="mine"/><Preset name="NoParams"/><Preset name="Good"><PARAMS/></Preset></UserPresets>)");
     auto store = makeStore();
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray { "Good" }));
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Good"}));
     ASSERT_TRUE (store->saveCurrent ("New"));
 
     const auto xml = juce::parseXML (presetFile());
@@ -219,7 +219,7 @@ TEST_F (UserPresets, ForeignContentSurvivesASaveUnlisted)
     ASSERT_EQ (xml->getNumChildElements(), 4);
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("text"), "mine");
     EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("name"), "NoParams");
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray { "Good", "New" }));
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Good", "New"}));
 }
 
 TEST_F (UserPresets, NamesWithMarkupQuotesAndJapaneseRoundTripExactly)
@@ -261,18 +261,18 @@ TEST_F (UserPresets, InstancesSharingTheFileKeepEachOthersPresets)
     ASSERT_TRUE (first->saveCurrent ("One"));
     ASSERT_TRUE (second.saveCurrent ("Two")); // second read an empty file at start-up
     ASSERT_TRUE (first->saveCurrent ("Three"));
-    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray { "One", "Two", "Three" }));
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One", "Two", "Three"}));
 
     // A delete in one instance is not undone by the other's next save, and the other's copy of a
     // name it never touched does not come back.
     ASSERT_TRUE (first->remove ("Two"));
     ASSERT_TRUE (second.saveCurrent ("Four"));
-    EXPECT_EQ (second.getPresetNames(), (juce::StringArray { "One", "Three", "Four" }));
+    EXPECT_EQ (second.getPresetNames(), (juce::StringArray{"One", "Three", "Four"}));
 
     // The second instance can delete a preset it only learned about from the file.
     ASSERT_TRUE (first->saveCurrent ("Five"));
     ASSERT_TRUE (second.remove ("Five"));
-    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray { "One", "Three", "Four" }));
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One", "Three", "Four"}));
 }
 
 TEST_F (UserPresets, WritesReplaceTheFileAndLeaveNoTemporaryFiles)
@@ -280,10 +280,14 @@ TEST_F (UserPresets, WritesReplaceTheFileAndLeaveNoTemporaryFiles)
     auto store = makeStore();
     ASSERT_TRUE (store->saveCurrent ("A"));
 
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ (::stat (presetFile().getFullPathName().toRawUTF8(), &before), 0);
     ASSERT_TRUE (store->saveCurrent ("B"));
-    struct stat after {};
+    struct stat after
+    {
+    };
     ASSERT_EQ (::stat (presetFile().getFullPathName().toRawUTF8(), &after), 0);
 
     // A new file took the old one's place in one step; the old one was never rewritten in place.
@@ -296,12 +300,12 @@ TEST_F (UserPresets, WritesReplaceTheFileAndLeaveNoTemporaryFiles)
 TEST_F (UserPresets, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
     auto store = makeStore();
-    for (auto name : { "One", "Two", "Three" })
+    for (auto name : {"One", "Two", "Three"})
         ASSERT_TRUE (store->saveCurrent (name));
     const auto old = presetFileBytes();
     ASSERT_GT (old.getSize(), 1000u);
 
-    rlimit original {};
+    rlimit original{};
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &original), 0);
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
     rlimit limited = original;
@@ -318,10 +322,10 @@ TEST_F (UserPresets, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
     EXPECT_FALSE (removed);
     EXPECT_EQ (presetFileBytes(), old);
     EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray { "Two", "Three", "Four" })); // kept in memory
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Two", "Three", "Four"})); // kept in memory
 
     ASSERT_TRUE (store->saveCurrent ("Five"));
-    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray { "Two", "Three", "Four", "Five" }));
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"Two", "Three", "Four", "Five"}));
 }
 
 TEST_F (UserPresets, AFolderThatCannotBeWrittenFailsTheSave)
