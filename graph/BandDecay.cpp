@@ -1,6 +1,9 @@
 #include "BandDecay.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmor
@@ -23,20 +26,71 @@ BandPass designBandPass (double sampleRate, double centreHz)
     return { alpha / norm, -alpha / norm, -2.0 * std::cos (w) / norm, (1.0 - alpha) / norm };
 }
 
-// One transposed-direct-form-II step. With b1 = 0 the first state is s2 - a1 y, exactly what
-// b1 x - a1 y + s2 gives.
-struct Section
-{
-    double s1 = 0.0, s2 = 0.0;
+// Left and right side by side in one vector register. Each lane computes exactly what a scalar
+// filter of its own would: the same operations in the same order, without fused multiply-adds.
+using StereoValue = juce::dsp::SIMDRegister<double>;
+static_assert (StereoValue::SIMDNumElements == 2, "one lane per channel");
 
-    inline double step (const BandPass& c, double x) noexcept
+struct StereoBandPass
+{
+    StereoValue b0, b2, a1, a2;
+
+    StereoBandPass() = default;
+
+    explicit StereoBandPass (const BandPass& c)
+        : b0 (StereoValue::expand (c.b0)), b2 (StereoValue::expand (c.b2)),
+          a1 (StereoValue::expand (c.a1)), a2 (StereoValue::expand (c.a2))
     {
-        const double y = c.b0 * x + s1;
+    }
+};
+
+// One transposed-direct-form-II section on both channels. With b1 = 0 the first state is
+// s2 - a1 y, exactly what b1 x - a1 y + s2 gives.
+struct StereoSection
+{
+    StereoValue s1 = StereoValue::expand (0.0), s2 = StereoValue::expand (0.0);
+
+    inline StereoValue step (const StereoBandPass& c, StereoValue x) noexcept
+    {
+        const StereoValue y = c.b0 * x + s1;
         s1 = s2 - c.a1 * y;
         s2 = c.b2 * x - c.a2 * y;
         return y;
     }
 };
+
+// Each recursion waits on its own previous output, so one band alone leaves the processor
+// idle most of the time; filtering two bands in the same pass fills that time for free.
+template <int numBands>
+void filterBands (const std::vector<float>& left, const std::vector<float>& right, const BandPass (&designs)[numBands],
+                  std::vector<double>* const (&energies)[numBands])
+{
+    const size_t numSamples = std::min (left.size(), right.size());
+    std::array<StereoBandPass, (size_t) numBands> coefficients;
+    std::array<StereoSection, (size_t) numBands> first {}, second {};
+    double* out[numBands];
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        coefficients[(size_t) band] = StereoBandPass (designs[band]);
+        energies[band]->resize (numSamples);
+        out[band] = energies[band]->data();
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        alignas (16) const double pair[2] = { left[i], right[i] };
+        const StereoValue x = StereoValue::fromRawArray (pair);
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            const StereoValue y = second[(size_t) band].step (coefficients[(size_t) band],
+                                                              first[(size_t) band].step (coefficients[(size_t) band], x));
+            const StereoValue squared = y * y;
+            out[band][i] = squared.get (0) + squared.get (1);
+        }
+    }
+}
 
 double levelDb (double integral, double total)
 {
@@ -68,20 +122,18 @@ size_t firstAtOrBelow (const std::vector<double>& integral, double db)
 void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
                        double centreHz, std::vector<double>& energy)
 {
-    const size_t numSamples = std::min (left.size(), right.size());
-    energy.resize (numSamples);
+    const BandPass designs[1] = { designBandPass (sampleRate, centreHz) };
+    std::vector<double>* const energies[1] = { &energy };
+    filterBands<1> (left, right, designs, energies);
+}
 
-    const BandPass c = designBandPass (sampleRate, centreHz);
-    Section leftFirst, leftSecond, rightFirst, rightSecond;
-
-    // Both channels in one pass: their four recursions are independent, so the processor
-    // overlaps them instead of waiting on one chain at a time. The sum per sample is the same.
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const double yLeft = leftSecond.step (c, leftFirst.step (c, left[i]));
-        const double yRight = rightSecond.step (c, rightFirst.step (c, right[i]));
-        energy[i] = yLeft * yLeft + yRight * yRight;
-    }
+void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+                       double firstCentreHz, std::vector<double>& firstEnergy, double secondCentreHz,
+                       std::vector<double>& secondEnergy)
+{
+    const BandPass designs[2] = { designBandPass (sampleRate, firstCentreHz), designBandPass (sampleRate, secondCentreHz) };
+    std::vector<double>* const energies[2] = { &firstEnergy, &secondEnergy };
+    filterBands<2> (left, right, designs, energies);
 }
 
 double backwardIntegral (const std::vector<double>& energy, std::vector<double>& integral)

@@ -10,7 +10,13 @@ namespace velmor
 void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
                        double centreHz, std::vector<double>& energy);
 
+// The same for two bands in one pass over the response (about twice as fast as two passes).
+void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+                       double firstCentreHz, std::vector<double>& firstEnergy, double secondCentreHz,
+                       std::vector<double>& secondEnergy);
+
 // Schroeder's backward integral: integral[n] = sum of energy[k] for k >= n. Returns the total.
+// `integral` may be `energy` itself.
 double backwardIntegral (const std::vector<double>& energy, std::vector<double>& integral);
 
 // Time to fall 60 dB, from the backward integral: the -5 to -25 dB slope extended to 60 dB, or the

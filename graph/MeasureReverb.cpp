@@ -158,20 +158,36 @@ bool analyseImpulseResponse (MeasureWorkspace& workspace, const MeasureOptions& 
         velmor::balanceSpectrum (workspace.powerSpectrum, sampleRate, result.spectrumHz, result.spectrumDb);
     }
 
-    std::array<double, AnalysisResult::numBands> bandTotal {};
+    std::array<int, AnalysisResult::numBands> bands {};
+    int numBands = 0;
 
     for (int band = 0; band < AnalysisResult::numBands; ++band)
-    {
-        if (! options.full && band != AnalysisResult::referenceBand)
-            continue;
+        if (options.full || band == AnalysisResult::referenceBand)
+            bands[(size_t) numBands++] = band;
 
+    std::array<double, AnalysisResult::numBands> bandTotal {};
+    auto& energy = workspace.bandEnergy;
+
+    for (int i = 0; i < numBands; i += 2)
+    {
         if (cancelled (options))
             return false;
 
-        velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate,
-                                  AnalysisResult::bandCentreHz[(size_t) band], workspace.bandEnergy);
-        bandTotal[(size_t) band] = velmor::backwardIntegral (workspace.bandEnergy, workspace.bandIntegral);
-        result.bandDecay[(size_t) band] = velmor::decayFromIntegral (workspace.bandIntegral, sampleRate);
+        const int pairSize = std::min (2, numBands - i);
+        const auto centre = [&] (int k) { return AnalysisResult::bandCentreHz[(size_t) bands[(size_t) (i + k)]]; };
+
+        if (pairSize == 2)
+            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0],
+                                      centre (1), energy[1]);
+        else
+            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0]);
+
+        for (int k = 0; k < pairSize; ++k)
+        {
+            const auto band = (size_t) bands[(size_t) (i + k)];
+            bandTotal[band] = velmor::backwardIntegral (energy[k], energy[k]);
+            result.bandDecay[band] = velmor::decayFromIntegral (energy[k], sampleRate);
+        }
     }
 
     const double referenceTotal = bandTotal[(size_t) AnalysisResult::referenceBand];

@@ -34,6 +34,7 @@ struct MeasureWorkspace
     std::vector<float> fftWork;        // 2 x fftSize: the transform works in place
     std::vector<double> powerSpectrum; // numBins, summed over segments and channels
 
-    std::vector<double> bandEnergy;   // per sample, both channels of one octave band
-    std::vector<double> bandIntegral; // energy from each sample to the end
+    // Energy per sample (both channels) of the two octave bands filtered together, each then
+    // turned into its backward integral in place.
+    std::vector<double> bandEnergy[2];
 };

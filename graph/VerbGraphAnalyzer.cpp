@@ -146,11 +146,17 @@ void VerbGraph::Analyzer::run()
                                  [this, id] { return threadShouldExit() || requestCounter.load() != id; } };
         auto result = measureReverb (*workspace, job.settings, options);
 
-        if (threadShouldExit() || requestCounter.load() != id)
+        if (threadShouldExit())
+            break;
+
+        // Checked under the lock, where request() counts: a request made after this check waits
+        // for the next round instead of racing the publish. A silent response is published too:
+        // the graph shows that there is nothing to see.
+        const juce::ScopedLock sl (lock);
+
+        if (requestCounter.load() != id)
             continue;
 
-        // A silent response is published too: the graph shows that there is nothing to see.
-        const juce::ScopedLock sl (lock);
         published = std::move (result);
         ++version;
 

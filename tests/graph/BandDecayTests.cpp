@@ -11,7 +11,7 @@ using namespace velmor;
 
 namespace
 {
-// The decay rule read literally: scan the integral from the start, note where it first falls
+// The decay rule the plain way: scan the integral from the start, note where it first falls
 // 5 and 15 dB below its start, stop where it first falls 25 dB.
 float scannedDecay (const std::vector<double>& integral, double sampleRate)
 {
@@ -128,8 +128,46 @@ TEST (BandDecay, BackwardIntegralSumsToTheEnd)
     EXPECT_EQ (integral, (std::vector<double> { 3.5, 2.5, 2.5, 0.5 }));
 }
 
-// The band filters run both channels in one pass; the energy must be exactly what two sections
-// per channel, one channel after the other, give.
+namespace
+{
+// The energy of one band of a stereo response, the plain way: two sections per channel, one
+// channel after the other.
+std::vector<double> referenceBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double rate,
+                                         double centre)
+{
+    const double w = 2.0 * 3.14159265358979323846 * centre / rate;
+    const double al = std::sin (w) / 2.82842712;
+    const double b0 = al / (1.0 + al), b1 = 0.0, b2 = -al / (1.0 + al);
+    const double a1 = -2.0 * std::cos (w) / (1.0 + al), a2 = (1.0 - al) / (1.0 + al);
+
+    std::vector<double> energy (left.size(), 0.0);
+
+    for (const auto* channel : { &left, &right })
+    {
+        double s[2][2] = {};
+
+        for (size_t n = 0; n < channel->size(); ++n)
+        {
+            double x = (*channel)[n];
+
+            for (auto& state : s)
+            {
+                const double y = b0 * x + state[0];
+                state[0] = b1 * x - a1 * y + state[1];
+                state[1] = b2 * x - a2 * y;
+                x = y;
+            }
+
+            energy[n] += x * x;
+        }
+    }
+
+    return energy;
+}
+} // namespace
+
+// The band filters run both channels side by side, and two bands in one pass: the energies must
+// be exactly those of the plain filters.
 TEST (BandDecay, OctaveBandEnergyIsExactlyTheCascadeOfTwoSectionsPerChannel)
 {
     const auto left = noise (5000, 1);
@@ -137,41 +175,15 @@ TEST (BandDecay, OctaveBandEnergyIsExactlyTheCascadeOfTwoSectionsPerChannel)
 
     for (double rate : { 24000.0, 48000.0 })
     {
-        for (double centre : { 125.0, 1000.0, 8000.0 })
-        {
-            const double w = 2.0 * 3.14159265358979323846 * centre / rate;
-            const double al = std::sin (w) / 2.82842712;
-            const double b0 = al / (1.0 + al), b1 = 0.0, b2 = -al / (1.0 + al);
-            const double a1 = -2.0 * std::cos (w) / (1.0 + al), a2 = (1.0 - al) / (1.0 + al);
+        const auto low = referenceBandEnergy (left, right, rate, 125.0);
+        const auto high = referenceBandEnergy (left, right, rate, 8000.0);
 
-            std::vector<double> expected (left.size(), 0.0);
+        std::vector<double> single, first, second;
+        octaveBandEnergy (left, right, rate, 125.0, single);
+        octaveBandEnergy (left, right, rate, 125.0, first, 8000.0, second);
 
-            for (const auto* channel : { &left, &right })
-            {
-                double s[2][2] = {};
-
-                for (size_t n = 0; n < channel->size(); ++n)
-                {
-                    double x = (*channel)[n];
-
-                    for (auto& state : s)
-                    {
-                        const double y = b0 * x + state[0];
-                        state[0] = b1 * x - a1 * y + state[1];
-                        state[1] = b2 * x - a2 * y;
-                        x = y;
-                    }
-
-                    expected[n] += x * x;
-                }
-            }
-
-            std::vector<double> energy;
-            octaveBandEnergy (left, right, rate, centre, energy);
-            ASSERT_EQ (energy.size(), expected.size());
-
-            for (size_t n = 0; n < energy.size(); ++n)
-                ASSERT_EQ (energy[n], expected[n]) << "rate " << rate << ", centre " << centre << ", sample " << n;
-        }
+        EXPECT_EQ (single, low) << rate;
+        EXPECT_EQ (first, low) << rate;
+        EXPECT_EQ (second, high) << rate;
     }
 }

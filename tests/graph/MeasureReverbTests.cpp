@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -198,12 +199,19 @@ TEST (MeasureReverb, CancelledAnywhereIsNotValidAndLeavesTheWorkspaceClean)
 
     // The early render, the late render, the spectrum and the bands each poll at least once.
     const int earlyPolls = (int) std::ceil (std::lround (48000.0 * 0.17) / 512.0);
-    ASSERT_GT (polls, earlyPolls + 7);
+    ASSERT_GT (polls, earlyPolls + 12);
 
     MeasureWorkspace reused;
     measureReverb (reused, settings, optionsAt (24000.0, false));
 
-    for (int stopAt : { 1, earlyPolls, earlyPolls + 1, polls - 7, polls - 6, polls })
+    // Stops in the early render, at the start of the late one, and at each of the last polls:
+    // the FFT segments and the bands.
+    std::vector<int> stops { 1, earlyPolls, earlyPolls + 1 };
+
+    for (int stopAt = polls - 10; stopAt <= polls; ++stopAt)
+        stops.push_back (stopAt);
+
+    for (int stopAt : stops)
     {
         int count = 0;
         auto options = optionsAt (48000.0, true);
