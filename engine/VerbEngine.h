@@ -111,6 +111,6 @@ private:
     TypeFade fade;
 
     uint64_t sampleCounter = 0;
-    OverlapHistory history;
+    OverlapHistory history; // written by the audio thread only; its entries are atomics read by the editor
     FrameStats frameStats{history};
 };

@@ -335,3 +335,37 @@ TEST (VerbEngineTypeFade, LfoPhasesRunOnThroughATypeChange)
     EXPECT_TRUE (switched);
     EXPECT_NE (engine.getTailNetwork().lfoIncrement[7], roomIncrement[7]);
 }
+
+TEST (VerbEngineDesign, WithoutExtraDampingEveryLineGainGivesTheDecayExactly)
+{
+    // LOW DAMP 0 and the HIGH DAMP at which the high band rings as long as 1 kHz: the
+    // shelves pass everything and each loop loses exactly 60 dB per DECAY.
+    for (int type = 0; type < 3; ++type)
+    {
+        const double scale = VerbTypeParams::forType (type).highRatioScale;
+        const auto highDamp = (float) ((1.0 - std::log2 (1.0 / scale) / 1.2) / 2.0);
+
+        for (float size : {0.0f, 0.5f, 1.0f})
+        {
+            for (float decay : {0.5f, 1.8f, 6.0f})
+            {
+                VerbSettings s{type, size, decay, 20.0f, 150.0f, 0.0f, highDamp, 0.0f, 0.25f};
+                VerbEngine engine;
+                engine.setSettings (s);
+                engine.prepare (44100.0, 2);
+                const auto& tail = engine.getTailNetwork();
+                const auto& p = VerbTypeParams::forType (type);
+                const double sizeScale = (double) p.sizeScaleMin + ((double) p.sizeScaleMax - (double) p.sizeScaleMin) * size;
+
+                for (int i = 0; i < 8; ++i)
+                {
+                    const double loop = tail.loopLengthSamples (i, sizeScale);
+                    const double expected = std::pow (10.0, -3.0 * loop / ((double) decay * 44100.0));
+                    EXPECT_NEAR (tail.coeffCurrent[0][(size_t) i], expected, 2.0e-6 * expected) << type << " " << size << " " << decay << " line " << i;
+                    EXPECT_NEAR (tail.coeffCurrent[1][(size_t) i], 1.0f, 1.0e-5f); // low shelf b0
+                    EXPECT_NEAR (tail.coeffCurrent[6][(size_t) i], 1.0f, 1.0e-5f); // high shelf b0
+                }
+            }
+        }
+    }
+}
