@@ -26,19 +26,26 @@ report () # <ok: 0 or 1> <text>
 export LV2_PATH="$lv2_dir"
 
 listed="$(lv2ls)"
-report "$([ "$listed" = "$uri" ] && echo 1 || echo 0)" "lv2ls: ${listed//$'\n'/, }"
+report "$(grep -qFx "$uri" <<<"$listed" && echo 1 || echo 0)" "lv2ls lists $uri"
 
 info="$(lv2info "$uri" 2>&1 || true)"
 field () { sed -n "s/^[[:space:]]*$1:[[:space:]]*//p" <<<"$info" | head -1; }
-count_ports () { grep -A2 -E '^[[:space:]]+Port [0-9]+:' <<<"$info" | grep -c "$1" || true; }
 name="$(field Name)"
 report "$([ "$name" = "VELMOR ZOZI" ] && echo 1 || echo 0)" "lv2info name: $name"
-author="$(field 'Author Name'), $(field 'Author Homepage'), $(field 'Author Email')"
-report "$([ "$author" = "Orvik, $homepage, $email" ] && echo 1 || echo 0)" "lv2info maker: $author"
-audio_in="$(grep -A1 -E '^[[:space:]]+Port [0-9]+:' <<<"$info" | grep -A0 'AudioPort' >/dev/null; \
-    awk '/^\tPort [0-9]+:/{p=1; a=0; i=0; next} p && /AudioPort/{a=1} p && /InputPort/{i=1} p && /Symbol:/{if (a && i) print $2; p=0}' <<<"$info" | wc -l)"
-audio_out="$(awk '/^\tPort [0-9]+:/{p=1; a=0; o=0; next} p && /AudioPort/{a=1} p && /OutputPort/{o=1} p && /Symbol:/{if (a && o) print $2; p=0}' <<<"$info" | wc -l)"
-report "$([ "$audio_in" = 2 ] && [ "$audio_out" = 2 ] && echo 1 || echo 0)" "lv2info audio ports: $audio_in in, $audio_out out"
+maker="$(field Author), $(field 'Author Homepage'), $(field 'Author Email')"
+report "$([ "$maker" = "Orvik, $homepage, $email" ] && echo 1 || echo 0)" "lv2info maker: $maker"
+# Audio ports by direction: lv2info lists each port's types on the lines before its symbol.
+audio_ports () # <InputPort|OutputPort>
+{
+    awk -v want="$1" '/^\tPort [0-9]+:/ { audio = 0; dir = 0 }
+                      /#AudioPort/ { audio = 1 }
+                      $0 ~ "#" want { dir = 1 }
+                      /Symbol:/ { if (audio && dir) print $2 }' <<<"$info" | tr '\n' ' '
+}
+audio_in="$(audio_ports InputPort)"
+audio_out="$(audio_ports OutputPort)"
+report "$([ "$audio_in" = "audio_in_1 audio_in_2 " ] && [ "$audio_out" = "audio_out_1 audio_out_2 " ] && echo 1 || echo 0)" \
+    "lv2info audio ports: in ${audio_in:-none}, out ${audio_out:-none}"
 
 # A private JACK server on the dummy backend: no sound card, no real-time rights needed.
 server="velmor-lv2-check-$$"
@@ -65,48 +72,54 @@ report "$jack_ready" "dummy JACK server $server at 48000 Hz"
 client="velmor-lv2"
 timeout 50 jalv -n "$client" -x "$uri" < <(sleep 50) >"$work/jalv.log" 2>&1 &
 pids+=($!)
-ports=""
-for _ in $(seq 1 50); do
-    ports="$(jack_lsp "$client:" 2>/dev/null || true)"
-    [ "$(grep -c . <<<"$ports")" -ge 4 ] && break
+# jalv names its JACK ports after the plug-in's port symbols.
+read -r -a inputs <<<"${audio_in//audio_in/$client:audio_in}"
+read -r -a outputs <<<"${audio_out//audio_out/$client:audio_out}"
+running=0
+for _ in $(seq 1 100); do
+    listed_ports="$(jack_lsp 2>/dev/null || true)"
+    missing=0
+    for port in "${inputs[@]}" "${outputs[@]}"; do grep -qFx "$port" <<<"$listed_ports" || missing=1; done
+    if [ "$missing" = 0 ] && [ ${#inputs[@]} -gt 0 ]; then running=1; break; fi
     sleep 0.2
 done
-inputs=($(jack_lsp -p "$client:" 2>/dev/null | awk '/^[^ \t]/{n=$0} /properties: input/{print n}' | grep -i 'in' || true))
-outputs=($(jack_lsp -p "$client:" 2>/dev/null | awk '/^[^ \t]/{n=$0} /properties: output/{print n}' | grep -i 'out' || true))
-report "$([ ${#inputs[@]} = 2 ] && [ ${#outputs[@]} = 2 ] && echo 1 || echo 0)" \
-    "jalv runs it as JACK client $client: ${inputs[*]:-no inputs} -> ${outputs[*]:-no outputs}"
+report "$running" "jalv runs it as JACK client $client: ${inputs[*]:-no inputs} -> ${outputs[*]:-no outputs}"
 
 # Four clicks a second: 10 ms of 1 kHz, then silence that only reverb can fill.
 timeout 40 jack_metro -n click -b 240 -f 1000 -D 10 -a 0.5 >"$work/metro.log" 2>&1 &
 pids+=($!)
-sleep 0.5
-for port in "${inputs[@]}"; do jack_connect click:120_bpm "$port" 2>/dev/null || jack_connect "$(jack_lsp click: | head -1)" "$port"; done
+click_port=""
+for _ in $(seq 1 50); do
+    click_port="$(jack_lsp 2>/dev/null | grep '^click:' | head -1 || true)"
+    [ -n "$click_port" ] && break
+    sleep 0.1
+done
+for port in "${inputs[@]}"; do jack_connect "$click_port" "$port" >/dev/null 2>&1 || true; done
 sleep 1
-recorded=0
-if [ ${#outputs[@]} -gt 0 ]; then
-    timeout 20 jack_rec -f "$work/out.wav" -d 3 -b 24 "${outputs[@]}" >"$work/rec.log" 2>&1 && recorded=1
+if [ "$running" = 1 ]; then
+    timeout 20 jack_rec -f "$work/out.wav" -d 3 -b 24 "${outputs[@]}" >"$work/rec.log" 2>&1 || true
 fi
 
+# Reverb leaves no gap between the clicks (a dry or bypassed path would be silent 96 % of the
+# time); NaN or a blown-up loop would reach full scale in the 24-bit file.
 measure="$(python3 - "$work/out.wav" <<'EOF' 2>&1 || true
-import struct, sys, wave
-with wave.open(sys.argv[1]) as w:
-    channels, width, frames = w.getnchannels(), w.getsampwidth(), w.getnframes()
-    raw = w.readframes(frames)
-assert width == 3, "expected 24-bit samples"
-full = float(1 << 23)
-values = [int.from_bytes(raw[i:i + 3], "little", signed=True) / full for i in range(0, len(raw), 3)]
-peak = max(abs(v) for v in values)
-silent = sum(1 for v in values if abs(v) < 1.0e-5) / len(values)
-print(f"{channels} {frames} {peak:.4f} {silent:.3f}")
+import sys, wave
+try:
+    with wave.open(sys.argv[1]) as w:
+        channels, width, frames = w.getnchannels(), w.getsampwidth(), w.getnframes()
+        raw = w.readframes(frames)
+except Exception as error:
+    print(f"0 no recording ({error})")
+    sys.exit()
+full = float(1 << (8 * width - 1))
+values = [int.from_bytes(raw[i:i + width], "little", signed=True) / full for i in range(0, len(raw), width)]
+peak = max((abs(v) for v in values), default=0.0)
+silent = sum(1 for v in values if abs(v) < 1.0e-5) / max(1, len(values))
+good = channels == 2 and frames >= 2 * 48000 and 0.01 < peak < 0.99 and silent < 0.05
+print(f"{int(good)} {channels} channels, {frames} frames, peak {peak:.4f}, near-silent share {silent:.3f}")
 EOF
 )"
-read -r channels frames peak silent <<<"$measure" || true
-ok=0
-if [ "$recorded" = 1 ] && python3 -c "import sys; c,f,p,s = sys.argv[1:5]; sys.exit(0 if int(c) == 2 and int(f) > 48000 and 0.01 < float(p) < 0.99 and float(s) < 0.05 else 1)" \
-    "${channels:-0}" "${frames:-0}" "${peak:-0}" "${silent:-1}" 2>/dev/null; then
-    ok=1
-fi
-report "$ok" "jalv processed audio: ${channels:-?} channels, ${frames:-?} frames, peak ${peak:-?}, near-silent share ${silent:-?} (${measure:+measured})"
+report "${measure%% *}" "jalv processed audio: ${measure#* }"
 
 if [ "$failures" -ne 0 ]; then
     for log in jackd jalv metro rec; do

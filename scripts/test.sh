@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test suite and runs them under a virtual X display. The sanitizer build of the
-# unit tests runs first; the last lines are CTest's summary of the main build.
+# unit tests runs first, then the LV2 check and the Windows build with its Wine check; the last
+# lines are CTest's summary of the main build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -21,4 +22,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$asan"
 tests="$root/build/tests"
 configure "$tests" RelWithDebInfo -DVELMOR_BENCH=ON
 cmake --build "$tests" --parallel "$jobs"
+
+# The other two targets before the final summary: the LV2 bundle just built, in Debian's LV2
+# tools and jalv; the Windows VST3, cross-built and checked under Wine.
+bash "$root/scripts/lv2-check.sh" "$tests/plugin/VelmorZozi_artefacts/RelWithDebInfo/LV2"
+bash "$root/scripts/build-windows.sh"
+
 run_ctest "$tests"
