@@ -85,7 +85,7 @@ void balanceSpectrum (const std::vector<double>& powerSpectrum, double sampleRat
     const double reference = bandMean (powerSpectrum, binHz, referenceLowHz, referenceHighHz);
     const double topHz = std::min (topFractionOfRate * sampleRate, highestCentreHz);
 
-    if (! (reference > 0.0) || topHz < lowestCentreHz)
+    if (!(reference > 0.0) || topHz < lowestCentreHz)
         return;
 
     const double halfStep = std::pow (2.0, 1.0 / 12.0); // half of a sixth of an octave

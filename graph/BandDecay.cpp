@@ -23,7 +23,7 @@ BandPass designBandPass (double sampleRate, double centreHz)
     const double w = 2.0 * pi * centreHz / sampleRate;
     const double alpha = std::sin (w) / twoSqrtTwo;
     const double norm = 1.0 + alpha;
-    return { alpha / norm, -alpha / norm, -2.0 * std::cos (w) / norm, (1.0 - alpha) / norm };
+    return {alpha / norm, -alpha / norm, -2.0 * std::cos (w) / norm, (1.0 - alpha) / norm};
 }
 
 // Left and right side by side in one vector register. Each lane computes exactly what a scalar
@@ -38,8 +38,10 @@ struct StereoBandPass
     StereoBandPass() = default;
 
     explicit StereoBandPass (const BandPass& c)
-        : b0 (StereoValue::expand (c.b0)), b2 (StereoValue::expand (c.b2)),
-          a1 (StereoValue::expand (c.a1)), a2 (StereoValue::expand (c.a2))
+        : b0 (StereoValue::expand (c.b0))
+        , b2 (StereoValue::expand (c.b2))
+        , a1 (StereoValue::expand (c.a1))
+        , a2 (StereoValue::expand (c.a2))
     {
     }
 };
@@ -67,7 +69,7 @@ void filterBands (const std::vector<float>& left, const std::vector<float>& righ
 {
     const size_t numSamples = std::min (left.size(), right.size());
     std::array<StereoBandPass, (size_t) numBands> coefficients;
-    std::array<StereoSection, (size_t) numBands> first {}, second {};
+    std::array<StereoSection, (size_t) numBands> first{}, second{};
     double* out[numBands];
 
     for (int band = 0; band < numBands; ++band)
@@ -79,7 +81,7 @@ void filterBands (const std::vector<float>& left, const std::vector<float>& righ
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        alignas (16) const double pair[2] = { left[i], right[i] };
+        alignas (16) const double pair[2] = {left[i], right[i]};
         const StereoValue x = StereoValue::fromRawArray (pair);
 
         for (int band = 0; band < numBands; ++band)
@@ -122,8 +124,8 @@ size_t firstAtOrBelow (const std::vector<double>& integral, double db)
 void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
                        double centreHz, std::vector<double>& energy)
 {
-    const BandPass designs[1] = { designBandPass (sampleRate, centreHz) };
-    std::vector<double>* const energies[1] = { &energy };
+    const BandPass designs[1] = {designBandPass (sampleRate, centreHz)};
+    std::vector<double>* const energies[1] = {&energy};
     filterBands<1> (left, right, designs, energies);
 }
 
@@ -131,8 +133,8 @@ void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>&
                        double firstCentreHz, std::vector<double>& firstEnergy, double secondCentreHz,
                        std::vector<double>& secondEnergy)
 {
-    const BandPass designs[2] = { designBandPass (sampleRate, firstCentreHz), designBandPass (sampleRate, secondCentreHz) };
-    std::vector<double>* const energies[2] = { &firstEnergy, &secondEnergy };
+    const BandPass designs[2] = {designBandPass (sampleRate, firstCentreHz), designBandPass (sampleRate, secondCentreHz)};
+    std::vector<double>* const energies[2] = {&firstEnergy, &secondEnergy};
     filterBands<2> (left, right, designs, energies);
 }
 
@@ -152,7 +154,7 @@ double backwardIntegral (const std::vector<double>& energy, std::vector<double>&
 
 float decayFromIntegral (const std::vector<double>& integral, double sampleRate)
 {
-    if (integral.empty() || ! (integral.front() > 0.0))
+    if (integral.empty() || !(integral.front() > 0.0))
         return 0.0f;
 
     const size_t end = integral.size();

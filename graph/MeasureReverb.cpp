@@ -12,7 +12,7 @@ namespace
 constexpr double fullRate = 48000.0;
 constexpr int chunkSamples = 512;
 constexpr double earlyWindowSeconds = 0.15; // the reflections are over this long after the pre-delay
-constexpr double tailFactor = 1.2;           // renders 1.2 x DECAY: the tail falls 72 dB
+constexpr double tailFactor = 1.2;          // renders 1.2 x DECAY: the tail falls 72 dB
 constexpr double minLengthSeconds = 0.5;
 constexpr double maxLengthSeconds = 12.0;
 constexpr double frameSeconds = 0.001;
@@ -96,7 +96,7 @@ AnalysisResult measureReverb (MeasureWorkspace& workspace, const VerbSettings& s
     // itself falls back to 48 kHz for such a rate, and so does the measurement.
     MeasureOptions options = requested;
 
-    if (! (options.sampleRate > 0.0) || ! std::isfinite (options.sampleRate))
+    if (!(options.sampleRate > 0.0) || !std::isfinite (options.sampleRate))
         options.sampleRate = fullRate;
 
     const double sampleRate = options.sampleRate;
@@ -120,12 +120,12 @@ AnalysisResult measureReverb (MeasureWorkspace& workspace, const VerbSettings& s
     const int numSamples = (int) std::lround (sampleRate * result.lengthSeconds);
     const int numEarly = std::min ((int) std::lround (sampleRate * (predelaySeconds + earlyWindowSeconds)), numSamples);
 
-    if (! renderPart ({ workspace.earlyEngine, workspace.earlyEngineRate, 1.0f, 0.0f, workspace.earlyLeft, workspace.earlyRight },
-                      renderSettings, numEarly, workspace.renderBuffer, options))
+    if (!renderPart ({workspace.earlyEngine, workspace.earlyEngineRate, 1.0f, 0.0f, workspace.earlyLeft, workspace.earlyRight},
+                     renderSettings, numEarly, workspace.renderBuffer, options))
         return result;
 
-    if (! renderPart ({ workspace.lateEngine, workspace.lateEngineRate, 0.0f, 1.0f, workspace.lateLeft, workspace.lateRight },
-                      renderSettings, numSamples, workspace.renderBuffer, options))
+    if (!renderPart ({workspace.lateEngine, workspace.lateEngineRate, 0.0f, 1.0f, workspace.lateLeft, workspace.lateRight},
+                     renderSettings, numSamples, workspace.renderBuffer, options))
         return result;
 
     analyseImpulseResponse (workspace, options, result);
@@ -151,21 +151,21 @@ bool analyseImpulseResponse (MeasureWorkspace& workspace, const MeasureOptions& 
     {
         std::fill (workspace.powerSpectrum.begin(), workspace.powerSpectrum.end(), 0.0);
 
-        for (const auto* channel : { &workspace.lateLeft, &workspace.lateRight })
-            if (! velmor::accumulatePowerSpectrum (workspace, *channel, options.shouldCancel))
+        for (const auto* channel : {&workspace.lateLeft, &workspace.lateRight})
+            if (!velmor::accumulatePowerSpectrum (workspace, *channel, options.shouldCancel))
                 return false;
 
         velmor::balanceSpectrum (workspace.powerSpectrum, sampleRate, result.spectrumHz, result.spectrumDb);
     }
 
-    std::array<int, AnalysisResult::numBands> bands {};
+    std::array<int, AnalysisResult::numBands> bands{};
     int numBands = 0;
 
     for (int band = 0; band < AnalysisResult::numBands; ++band)
         if (options.full || band == AnalysisResult::referenceBand)
             bands[(size_t) numBands++] = band;
 
-    std::array<double, AnalysisResult::numBands> bandTotal {};
+    std::array<double, AnalysisResult::numBands> bandTotal{};
     auto& energy = workspace.bandEnergy;
 
     for (int i = 0; i < numBands; i += 2)
@@ -174,7 +174,8 @@ bool analyseImpulseResponse (MeasureWorkspace& workspace, const MeasureOptions& 
             return false;
 
         const int pairSize = std::min (2, numBands - i);
-        const auto centre = [&] (int k) { return AnalysisResult::bandCentreHz[(size_t) bands[(size_t) (i + k)]]; };
+        const auto centre = [&] (int k)
+        { return AnalysisResult::bandCentreHz[(size_t) bands[(size_t) (i + k)]]; };
 
         if (pairSize == 2)
             velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0],

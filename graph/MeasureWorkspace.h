@@ -29,7 +29,7 @@ struct MeasureWorkspace
     std::vector<float> earlyLeft, earlyRight; // early reflections, the first part of the response
     std::vector<float> lateLeft, lateRight;   // late tail, then the whole response
 
-    juce::dsp::FFT fft { fftOrder };
+    juce::dsp::FFT fft{fftOrder};
     std::vector<double> hannWindow;    // fftSize points
     std::vector<float> fftWork;        // 2 x fftSize: the transform works in place
     std::vector<double> powerSpectrum; // numBins, summed over segments and channels

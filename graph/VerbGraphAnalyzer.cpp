@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr double restSeconds = 0.12;          // a control resting this long gets the full measurement
+constexpr double restSeconds = 0.12; // a control resting this long gets the full measurement
 constexpr double previewIntervalSeconds = 0.25;
-constexpr double previewRate = 24000.0;       // half rate: half the work while a control moves
+constexpr double previewRate = 24000.0; // half rate: half the work while a control moves
 constexpr double fullRate = 48000.0;
 constexpr int idleWaitMs = 250;
 constexpr int shortestWaitMs = 5;
@@ -27,8 +27,8 @@ int movingWaitMs (double sinceLastRequest, double sinceLastPreview)
 } // namespace
 
 VerbGraph::Analyzer::Analyzer (Clock clockToUse)
-    : juce::Thread ("VELMOR ZOZI shape"),
-      clock (std::move (clockToUse))
+    : juce::Thread ("VELMOR ZOZI shape")
+    , clock (std::move (clockToUse))
 {
 }
 
@@ -95,7 +95,7 @@ void VerbGraph::Analyzer::run()
     const auto workspace = std::make_unique<MeasureWorkspace>();
     double lastPreviewTime = -1.0e9; // long ago: the first preview of a drag may run at once
 
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
         Request job;
         double time = 0.0, sinceLastRequest = 0.0, sinceBurstStart = 0.0;
@@ -112,7 +112,7 @@ void VerbGraph::Analyzer::run()
             }
         }
 
-        if (! job.pending)
+        if (!job.pending)
         {
             wait (idleWaitMs);
             continue;
@@ -131,7 +131,8 @@ void VerbGraph::Analyzer::run()
             }
 
             lastPreviewTime = time;
-            MeasureOptions options { previewRate, job.measured, job.full, [this] { return threadShouldExit(); } };
+            MeasureOptions options{previewRate, job.measured, job.full, [this]
+                                   { return threadShouldExit(); }};
             auto preview = measureReverb (*workspace, job.settings, options);
 
             // The request stays pending: the full measurement follows once the control rests.
@@ -142,8 +143,9 @@ void VerbGraph::Analyzer::run()
         }
 
         const int32_t id = job.requestId;
-        MeasureOptions options { fullRate, job.measured, job.full,
-                                 [this, id] { return threadShouldExit() || requestCounter.load() != id; } };
+        MeasureOptions options{fullRate, job.measured, job.full,
+                               [this, id]
+                               { return threadShouldExit() || requestCounter.load() != id; }};
         auto result = measureReverb (*workspace, job.settings, options);
 
         if (threadShouldExit())

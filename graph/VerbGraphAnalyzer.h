@@ -53,13 +53,13 @@ private:
 
     const Clock clock;
 
-    juce::CriticalSection lock;          // guards everything below but requestCounter; never held while rendering
-    Request pendingRequest;              // guarded by lock
-    double lastRequestTime = -1.0e9;     // guarded by lock
-    double burstStart = -1.0e9;          // guarded by lock
-    AnalysisResult published;            // guarded by lock
-    int32_t version = 0;                 // guarded by lock
-    std::atomic<int32_t> requestCounter { 0 }; // atomic: read without the lock by the cancel test
+    juce::CriticalSection lock;             // guards everything below but requestCounter; never held while rendering
+    Request pendingRequest;                 // guarded by lock
+    double lastRequestTime = -1.0e9;        // guarded by lock
+    double burstStart = -1.0e9;             // guarded by lock
+    AnalysisResult published;               // guarded by lock
+    int32_t version = 0;                    // guarded by lock
+    std::atomic<int32_t> requestCounter{0}; // atomic: read without the lock by the cancel test
 
     JUCE_DECLARE_NON_COPYABLE (Analyzer)
 };

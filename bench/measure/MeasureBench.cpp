@@ -20,7 +20,7 @@ namespace
 {
 double threadSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
@@ -63,7 +63,7 @@ Timing run (const Case& c, int repeats)
         const auto result = measureReverb (workspace, settings, options);
         timing.totalMs = std::min (timing.totalMs, 1000.0 * (threadSeconds() - start));
 
-        if (! result.valid)
+        if (!result.valid)
             std::printf ("  (measurement not valid!)\n");
     }
 
@@ -93,10 +93,10 @@ int main (int argc, char** argv)
     const int repeats = argc > 1 ? std::max (1, std::atoi (argv[1])) : 10;
 
     const Case cases[] = {
-        { "full 48 kHz, default settings", 1.8f, 48000.0, true, 60.0 },
-        { "full 48 kHz, decay 10 s", 10.0f, 48000.0, true, 0.0 },
-        { "preview 24 kHz, 1 kHz band only", 1.8f, 24000.0, false, 15.0 },
-        { "preview 24 kHz, spectrum and all bands", 1.8f, 24000.0, true, 15.0 },
+        {"full 48 kHz, default settings", 1.8f, 48000.0, true, 60.0},
+        {"full 48 kHz, decay 10 s", 10.0f, 48000.0, true, 0.0},
+        {"preview 24 kHz, 1 kHz band only", 1.8f, 24000.0, false, 15.0},
+        {"preview 24 kHz, spectrum and all bands", 1.8f, 24000.0, true, 15.0},
     };
 
     std::printf ("best of %d runs, thread CPU time\n", repeats);

@@ -15,11 +15,12 @@ constexpr auto resultTimeout = std::chrono::seconds (60); // slow sanitizer buil
 
 struct ManualClock
 {
-    std::atomic<double> seconds { 0.0 };
+    std::atomic<double> seconds{0.0};
 
     VerbGraph::Analyzer::Clock function()
     {
-        return [this] { return seconds.load(); };
+        return [this]
+        { return seconds.load(); };
     }
 };
 
@@ -49,7 +50,7 @@ bool publishesNothing (VerbGraph::Analyzer& analyzer, int lastVersion, int ms = 
 {
     sleepMs (ms);
     AnalysisResult ignored;
-    return ! analyzer.fetch (ignored, lastVersion);
+    return !analyzer.fetch (ignored, lastVersion);
 }
 
 VerbSettings settingsWithDecay (float decay)
@@ -102,7 +103,8 @@ TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
     ASSERT_TRUE (analyzer.startThread());
 
     constexpr int steps = 33; // 0 to 2 s in steps of 1/16 s: every time exact in binary
-    auto decayAt = [] (int step) { return 0.3f + 0.01f * (float) step; };
+    auto decayAt = [] (int step)
+    { return 0.3f + 0.01f * (float) step; };
     int version = 0, previews = 0;
 
     for (int step = 0; step < steps; ++step)
@@ -112,7 +114,7 @@ TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
 
         const bool previewDue = step >= 2 && (step - 2) % 4 == 0; // 0.125 s, then every 0.25 s
 
-        if (! previewDue)
+        if (!previewDue)
         {
             EXPECT_TRUE (publishesNothing (analyzer, version)) << "step " << step;
             continue;

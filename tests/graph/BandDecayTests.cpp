@@ -15,7 +15,7 @@ namespace
 // 5 and 15 dB below its start, stop where it first falls 25 dB.
 float scannedDecay (const std::vector<double>& integral, double sampleRate)
 {
-    if (integral.empty() || ! (integral[0] > 0.0))
+    if (integral.empty() || !(integral[0] > 0.0))
         return 0.0f;
 
     long a = -1, b = -1, c = -1;
@@ -80,14 +80,14 @@ TEST (BandDecay, DecayFromTheIntegralFollowsTheFiveToTwentyFiveDecibelRule)
 
     const Case cases[] = {
         // 0.4 dB per sample: -5, -15 and -25 dB are first reached at samples 13, 38 and 63.
-        { "falls 60 dB: -5 to -25 dB slope", straightFall (0.4, -60.0, 400), 3.0f * 50.0f / 1000.0f },
-        { "ends at -20 dB: -5 to -15 dB slope", straightFall (0.4, -20.0, 400), 6.0f * 25.0f / 1000.0f },
-        { "ends at -10 dB: no decay", straightFall (0.4, -10.0, 400), 0.0f },
-        { "ends at -3 dB: no decay", straightFall (0.4, -3.0, 400), 0.0f },
-        { "silent", std::vector<double> (400, 0.0), 0.0f },
-        { "empty", {}, 0.0f },
-        { "drops 30 dB in one sample", { 1.0, 1.0, 1.0e-3, 1.0e-3, 1.0e-3 }, 0.0f },
-        { "drops 10 dB, then slides", { 1.0, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001 }, 3.0f * 5.0f / 1000.0f },
+        {"falls 60 dB: -5 to -25 dB slope", straightFall (0.4, -60.0, 400), 3.0f * 50.0f / 1000.0f},
+        {"ends at -20 dB: -5 to -15 dB slope", straightFall (0.4, -20.0, 400), 6.0f * 25.0f / 1000.0f},
+        {"ends at -10 dB: no decay", straightFall (0.4, -10.0, 400), 0.0f},
+        {"ends at -3 dB: no decay", straightFall (0.4, -3.0, 400), 0.0f},
+        {"silent", std::vector<double> (400, 0.0), 0.0f},
+        {"empty", {}, 0.0f},
+        {"drops 30 dB in one sample", {1.0, 1.0, 1.0e-3, 1.0e-3, 1.0e-3}, 0.0f},
+        {"drops 10 dB, then slides", {1.0, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001}, 3.0f * 5.0f / 1000.0f},
     };
 
     for (const auto& c : cases)
@@ -103,7 +103,7 @@ TEST (BandDecay, BisectionFindsTheSameSamplesAsAScanOnRealIntegrals)
     constexpr double rate = 48000.0;
     const auto source = noise (60000, 7);
 
-    for (double seconds : { 0.05, 0.3, 1.0, 4.0 })
+    for (double seconds : {0.05, 0.3, 1.0, 4.0})
     {
         std::vector<double> energy (source.size());
 
@@ -121,11 +121,11 @@ TEST (BandDecay, BisectionFindsTheSameSamplesAsAScanOnRealIntegrals)
 
 TEST (BandDecay, BackwardIntegralSumsToTheEnd)
 {
-    const std::vector<double> energy { 1.0, 0.0, 2.0, 0.5 };
+    const std::vector<double> energy{1.0, 0.0, 2.0, 0.5};
     std::vector<double> integral;
 
     EXPECT_DOUBLE_EQ (backwardIntegral (energy, integral), 3.5);
-    EXPECT_EQ (integral, (std::vector<double> { 3.5, 2.5, 2.5, 0.5 }));
+    EXPECT_EQ (integral, (std::vector<double>{3.5, 2.5, 2.5, 0.5}));
 }
 
 namespace
@@ -142,7 +142,7 @@ std::vector<double> referenceBandEnergy (const std::vector<float>& left, const s
 
     std::vector<double> energy (left.size(), 0.0);
 
-    for (const auto* channel : { &left, &right })
+    for (const auto* channel : {&left, &right})
     {
         double s[2][2] = {};
 
@@ -173,7 +173,7 @@ TEST (BandDecay, OctaveBandEnergyIsExactlyTheCascadeOfTwoSectionsPerChannel)
     const auto left = noise (5000, 1);
     const auto right = noise (5000, 2);
 
-    for (double rate : { 24000.0, 48000.0 })
+    for (double rate : {24000.0, 48000.0})
     {
         const auto low = referenceBandEnergy (left, right, rate, 125.0);
         const auto high = referenceBandEnergy (left, right, rate, 8000.0);

@@ -9,7 +9,7 @@
 
 TEST (MeasureAccuracy, OneKilohertzDecayReadsBackDecay)
 {
-    const char* typeNames[] = { "Room", "Hall", "Plate" };
+    const char* typeNames[] = {"Room", "Hall", "Plate"};
     std::ofstream table (std::string (VELMOR_TEST_OUTPUT_DIR) + "/measure_accuracy.txt");
     table << "type   decay  damping | measured 1 kHz decay (s)  error\n";
 
@@ -19,9 +19,9 @@ TEST (MeasureAccuracy, OneKilohertzDecayReadsBackDecay)
 
     for (int type = 0; type < 3; ++type)
     {
-        for (float decay : { 0.5f, 1.8f, 6.0f })
+        for (float decay : {0.5f, 1.8f, 6.0f})
         {
-            for (float damping : { 0.0f, 1.0f })
+            for (float damping : {0.0f, 1.0f})
             {
                 VerbSettings s;
                 s.type = type;

@@ -35,7 +35,8 @@ size_t framesFor (double lengthSeconds, double rate)
 bool allZero (const std::vector<float>& values, size_t from = 0)
 {
     return std::all_of (values.begin() + (long) std::min (from, values.size()), values.end(),
-                        [] (float v) { return v == 0.0f; });
+                        [] (float v)
+                        { return v == 0.0f; });
 }
 } // namespace
 
@@ -54,12 +55,12 @@ TEST (MeasureReverb, RenderLengthFollowsPreDelayAndDecay)
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        { "default", 1.8f, 20.0f, 48000.0, 0.02 + 1.2 * 1.8f + 0.15 },
-        { "long pre-delay", 2.0f, 250.0f, 24000.0, 0.25 + 1.2 * 2.0f + 0.15 },
-        { "decay 30 s stops at 12 s", 30.0f, 20.0f, 24000.0, 12.0 },
-        { "decay 0.1 s, no pre-delay: at least 0.5 s", 0.1f, 0.0f, 48000.0, 0.5 },
-        { "pre-delay beyond its range plays 250 ms", 1.0f, 900.0f, 24000.0, 0.25 + 1.2 + 0.15 },
-        { "NaN decay plays the initial 1.8 s", nan, 20.0f, 24000.0, 0.02 + 1.2 * 1.8f + 0.15 },
+        {"default", 1.8f, 20.0f, 48000.0, 0.02 + 1.2 * 1.8f + 0.15},
+        {"long pre-delay", 2.0f, 250.0f, 24000.0, 0.25 + 1.2 * 2.0f + 0.15},
+        {"decay 30 s stops at 12 s", 30.0f, 20.0f, 24000.0, 12.0},
+        {"decay 0.1 s, no pre-delay: at least 0.5 s", 0.1f, 0.0f, 48000.0, 0.5},
+        {"pre-delay beyond its range plays 250 ms", 1.0f, 900.0f, 24000.0, 0.25 + 1.2 + 0.15},
+        {"NaN decay plays the initial 1.8 s", nan, 20.0f, 24000.0, 0.02 + 1.2 * 1.8f + 0.15},
     };
 
     MeasureWorkspace workspace;
@@ -90,7 +91,7 @@ TEST (MeasureReverb, EarlyReflectionsByType)
 
     MeasureWorkspace workspace;
 
-    for (const Case c : { Case { 0, true }, Case { 1, true }, Case { 2, false } })
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}})
     {
         VerbSettings requested = withType (c.type);
         requested.mix = 0.0f;
@@ -109,7 +110,7 @@ TEST (MeasureReverb, EarlyReflectionsByType)
 
         const size_t earlyFrames = (size_t) std::ceil ((0.02 + 0.15) * 1000.0);
         EXPECT_TRUE (allZero (result.earlyEnvelope, earlyFrames)) << c.type;
-        EXPECT_EQ (allZero (result.earlyEnvelope), ! c.hasEarly) << c.type;
+        EXPECT_EQ (allZero (result.earlyEnvelope), !c.hasEarly) << c.type;
         EXPECT_FALSE (allZero (result.lateEnvelope)) << c.type;
 
         VerbSettings wetOnly = requested;
@@ -133,7 +134,7 @@ TEST (MeasureReverb, FullMeasuresSpectrumAndAllBands)
 
     MeasureWorkspace workspace;
 
-    for (const Case c : { Case { 48000.0, false }, Case { 48000.0, true }, Case { 24000.0, true } })
+    for (const Case c : {Case{48000.0, false}, Case{48000.0, true}, Case{24000.0, true}})
     {
         const auto result = measureReverb (workspace, VerbSettings(), optionsAt (c.rate, c.full));
         const std::string label = std::to_string ((int) c.rate) + (c.full ? " full" : " 1 kHz only");
@@ -161,7 +162,7 @@ TEST (MeasureReverb, FullMeasuresSpectrumAndAllBands)
             }
         }
 
-        if (! c.full)
+        if (!c.full)
         {
             EXPECT_TRUE (result.spectrumHz.empty()) << label;
             continue;
@@ -193,7 +194,8 @@ TEST (MeasureReverb, CancelledAnywhereIsNotValidAndLeavesTheWorkspaceClean)
 
     int polls = 0;
     auto counting = optionsAt (48000.0, true);
-    counting.shouldCancel = [&polls] { ++polls; return false; };
+    counting.shouldCancel = [&polls]
+    { ++polls; return false; };
     MeasureWorkspace counted;
     EXPECT_TRUE (measureReverb (counted, settings, counting).valid);
 
@@ -206,7 +208,7 @@ TEST (MeasureReverb, CancelledAnywhereIsNotValidAndLeavesTheWorkspaceClean)
 
     // Stops in the early render, at the start of the late one, and at each of the last polls:
     // the FFT segments and the bands.
-    std::vector<int> stops { 1, earlyPolls, earlyPolls + 1 };
+    std::vector<int> stops{1, earlyPolls, earlyPolls + 1};
 
     for (int stopAt = polls - 10; stopAt <= polls; ++stopAt)
         stops.push_back (stopAt);
@@ -215,7 +217,8 @@ TEST (MeasureReverb, CancelledAnywhereIsNotValidAndLeavesTheWorkspaceClean)
     {
         int count = 0;
         auto options = optionsAt (48000.0, true);
-        options.shouldCancel = [&count, stopAt] { return ++count >= stopAt; };
+        options.shouldCancel = [&count, stopAt]
+        { return ++count >= stopAt; };
         const auto cancelled = measureReverb (reused, settings, options);
 
         EXPECT_FALSE (cancelled.valid) << "stopped at poll " << stopAt << " of " << polls;

@@ -40,7 +40,7 @@ void setDecayingNoise (MeasureWorkspace& workspace, double rate, double decaySec
     {
         const double gain = std::pow (10.0, -3.0 * (double) i / (decaySeconds * rate));
 
-        for (auto* channel : { &workspace.lateLeft, &workspace.lateRight })
+        for (auto* channel : {&workspace.lateLeft, &workspace.lateRight})
         {
             state = state * 1664525u + 1013904223u;
             (*channel)[i] = (float) (gain * ((double) (state >> 8) / 8388608.0 - 1.0));
@@ -99,8 +99,8 @@ TEST (ResponseAnalysis, EnvelopesAreMeanPowersPerMillisecond)
 
     ASSERT_EQ (result.earlyEnvelope.size(), 4u);
     ASSERT_EQ (result.lateEnvelope.size(), 4u);
-    EXPECT_EQ (result.earlyEnvelope, (std::vector<float> { 1.0f, 0.0f, 0.0f, 0.0f }));
-    EXPECT_EQ (result.lateEnvelope, (std::vector<float> { 0.25f, 0.25f, 0.25f, 0.25f }));
+    EXPECT_EQ (result.earlyEnvelope, (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ (result.lateEnvelope, (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
     EXPECT_TRUE (result.hasEarly);
     EXPECT_TRUE (result.valid);
     EXPECT_NEAR (result.peakDb, 10.0 * std::log10 (1.5 * 1.5), 1.0e-5); // early and late in phase
@@ -114,7 +114,7 @@ TEST (ResponseAnalysis, EnvelopesAreMeanPowersPerMillisecond)
 // The octave bands have a constant Q, so each next octave holds twice the energy: +3 dB.
 TEST (ResponseAnalysis, FlatSpectrumReadsZeroDecibelsUpToTheTopLimit)
 {
-    for (double rate : { 24000.0, 48000.0 })
+    for (double rate : {24000.0, 48000.0})
     {
         MeasureWorkspace workspace;
         std::vector<float> response (20000, 0.0f);
@@ -152,7 +152,7 @@ TEST (ResponseAnalysis, FlatSpectrumReadsZeroDecibelsUpToTheTopLimit)
 // rate, so bins are mapped to hertz with the rate of the render.
 TEST (ResponseAnalysis, ToneShowsAtItsFrequency)
 {
-    for (double rate : { 24000.0, 48000.0 })
+    for (double rate : {24000.0, 48000.0})
     {
         MeasureWorkspace workspace;
         std::vector<float> response (40000, 0.0f);
@@ -192,7 +192,7 @@ TEST (ResponseAnalysis, DecayingNoiseRingsTheSameInEveryBand)
 // Two decaying tones, 250 Hz ringing 0.4 s and 4 kHz ringing 2 s: each band hears its own.
 TEST (ResponseAnalysis, EachBandMeasuresItsOwnFrequencies)
 {
-    for (double rate : { 24000.0, 48000.0 })
+    for (double rate : {24000.0, 48000.0})
     {
         MeasureWorkspace workspace;
         std::vector<float> response ((size_t) (2.5 * rate));
@@ -200,8 +200,7 @@ TEST (ResponseAnalysis, EachBandMeasuresItsOwnFrequencies)
         for (size_t i = 0; i < response.size(); ++i)
         {
             const double t = (double) i / rate;
-            response[i] = (float) (std::pow (10.0, -3.0 * t / 0.4) * std::sin (2.0 * M_PI * 250.0 * t)
-                                   + std::pow (10.0, -3.0 * t / 2.0) * std::sin (2.0 * M_PI * 4000.0 * t));
+            response[i] = (float) (std::pow (10.0, -3.0 * t / 0.4) * std::sin (2.0 * M_PI * 250.0 * t) + std::pow (10.0, -3.0 * t / 2.0) * std::sin (2.0 * M_PI * 4000.0 * t));
         }
 
         setLateResponse (workspace, response);
