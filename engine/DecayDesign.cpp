@@ -5,6 +5,7 @@
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
 constexpr double lowCornerHz = 250.0;
 constexpr double highCornerHz = 5000.0;
 constexpr double highProbeHz = 5000.0;
@@ -17,7 +18,7 @@ constexpr double smallestGain = 1.0e-9;
 constexpr int solverIterations = 4;
 constexpr double loudnessExponent = 0.3;
 
-double tanOf (double hz, double sampleRate) noexcept { return std::tan (M_PI * hz / sampleRate); }
+double tanOf (double hz, double sampleRate) noexcept { return std::tan (pi * hz / sampleRate); }
 
 double clampGain (double g) noexcept { return std::clamp (g, smallestGain, 1.0); }
 
@@ -32,8 +33,8 @@ void DecayDesign::prepare (double newSampleRate) noexcept
     const double fHigh = std::min (cornerLimit * sampleRate, highCornerHz);
     const double fProbe = std::min (highProbeLimit * sampleRate, highProbeHz);
 
-    const double wLow = 2.0 * M_PI * fLow / sampleRate;
-    const double wHigh = 2.0 * M_PI * fHigh / sampleRate;
+    const double wLow = 2.0 * pi * fLow / sampleRate;
+    const double wHigh = 2.0 * pi * fHigh / sampleRate;
     probes.cosLow = std::cos (wLow);
     probes.alphaLow = std::sin (wLow) / sqrtTwo;
     probes.cosHigh = std::cos (wHigh);

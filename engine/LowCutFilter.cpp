@@ -5,6 +5,7 @@
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
 constexpr double sqrtTwo = 1.41421356236; // Butterworth: Q = 1 / sqrt 2
 constexpr double maxCornerRatio = 0.45;   // of the sample rate
 } // namespace
@@ -18,7 +19,7 @@ void LowCutFilter::reset() noexcept
 void LowCutFilter::design (double sampleRate, double cornerHz) noexcept
 {
     const double f = std::min (maxCornerRatio * sampleRate, cornerHz);
-    const double w = 2.0 * M_PI * f / sampleRate;
+    const double w = 2.0 * pi * f / sampleRate;
     const double cosW = std::cos (w);
     const double alpha = std::sin (w) / sqrtTwo;
     const double a0 = 1.0 + alpha;

@@ -5,6 +5,7 @@
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
 constexpr double glideSeconds = 0.05;
 constexpr double toneTopHz = 20000.0;
 constexpr double maxToneRatio = 0.45; // of the sample rate
@@ -63,7 +64,7 @@ void VerbEngine::updateCoefficients (int numSamples) noexcept
     // The tone filter darkens the whole wet signal with HIGH DAMP: 20 kHz at 0, 2 kHz at 1.
     const double highDamp = std::clamp ((double) currentHighDamp, 0.0, 1.0);
     const double toneHz = std::min (maxToneRatio * sampleRate, toneTopHz * std::pow (10.0, -highDamp));
-    tail.toneCoeff = (float) (1.0 - std::exp (-2.0 * M_PI * toneHz / sampleRate));
+    tail.toneCoeff = (float) (1.0 - std::exp (-2.0 * pi * toneHz / sampleRate));
 
     designTail();
 
