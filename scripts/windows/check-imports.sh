@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that Windows binaries are 64-bit PE files that import only DLLs every Windows ships.
+# Checks that Windows binaries are 64-bit PE files that import only DLLs every Windows ships, and
+# that a VST3 module exports the VST3 entry points only.
 #
 #   scripts/windows/check-imports.sh <binary>...
 #
@@ -27,6 +28,16 @@ for binary in "$@"; do
         failures=$((failures + 1))
     else
         echo "ok    $name: PE32+ x86-64, $(du -k "$binary" | cut -f1) KiB, imports $(tr '\n' ' ' <<<"$imports")"
+    fi
+    # A VST3 module exports the VST3 entry points and nothing of another plug-in format.
+    if [[ "$name" == *.vst3 ]]; then
+        exports="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')"
+        if [ "$exports" = "ExitDll GetPluginFactory InitDll " ]; then
+            echo "ok    $name exports: $exports"
+        else
+            echo "FAIL  $name exports: ${exports:-nothing} (expected ExitDll GetPluginFactory InitDll)"
+            failures=$((failures + 1))
+        fi
     fi
 done
 [ "$failures" -eq 0 ]
