@@ -1,7 +1,9 @@
 // Cost of the reverb engine per stereo frame, against JUCE's own juce::Reverb on the same
 // signal in the same run: 60 s of stereo noise bursts at 48 kHz in 512-sample blocks.
 //
-//   velmor_engine_bench [seconds] [repeats]
+//   velmor_engine_bench [seconds] [repeats] [case]
+//
+// `case` (0-3) runs a single case, for instruction counts under callgrind.
 //
 // Build in Release. The engine and the reference take turns block by block and are timed
 // in thread CPU time; each case runs `repeats` times and the best run counts, which keeps a
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -137,6 +140,7 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof (argv[1]) : 60.0;
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    const int onlyCase = argc > 3 ? std::atoi (argv[3]) : -1;
     const auto input = noiseBursts ((int) (seconds * sampleRate));
 
     const Case cases[] = {
@@ -150,8 +154,12 @@ int main (int argc, char** argv)
                  blockSize, repeats);
     std::printf ("%-32s %12s %14s %12s %16s\n", "case", "ns/frame", "realtime x", "juce ns", "ratio to juce");
 
-    for (const auto& c : cases)
+    for (int index = 0; index < (int) std::size (cases); ++index)
     {
+        if (onlyCase >= 0 && index != onlyCase)
+            continue;
+
+        const auto& c = cases[index];
         Timing best{1.0e30, 1.0e30};
         double bestRatio = 1.0e30;
 
