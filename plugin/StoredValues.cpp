@@ -12,6 +12,33 @@ namespace
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
 
+// The framework's text-to-number conversion adds up the exponent in an int, which overflows
+// (undefined behaviour) on the absurdly long exponents a damaged blob or file can hold. Such an
+// exponent means infinity or zero whatever its exact value.
+double textToDouble (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto exponentAt = trimmed.indexOfAnyOf ("eE");
+
+    if (exponentAt > 0)
+    {
+        auto exponent = trimmed.substring (exponentAt + 1);
+        const auto negative = exponent.startsWithChar ('-');
+        if (negative || exponent.startsWithChar ('+'))
+            exponent = exponent.substring (1);
+
+        constexpr int longestExponentDigits = 6;
+        const auto digits = exponent.initialSectionContainingOnly ("0123456789").trimCharactersAtStart ("0");
+        if (digits.length() > longestExponentDigits)
+        {
+            const auto mantissa = trimmed.substring (0, exponentAt).getDoubleValue();
+            return (negative || mantissa == 0.0) ? 0.0 * mantissa : mantissa * std::numeric_limits<double>::infinity();
+        }
+    }
+
+    return trimmed.getDoubleValue();
+}
+
 std::optional<double> toDouble (const juce::var& value)
 {
     if (value.isVoid() || value.isUndefined())
@@ -20,7 +47,7 @@ std::optional<double> toDouble (const juce::var& value)
     if (value.isString() && value.toString().trim().isEmpty())
         return std::nullopt;
 
-    const auto number = (double) value;
+    const auto number = value.isString() ? textToDouble (value.toString()) : (double) value;
     if (std::isnan (number))
         return std::nullopt;
 

@@ -120,6 +120,7 @@ TEST (FactoryPrograms, UserPresetsKeepTheLastFactoryIndex)
     VelmorVerbAudioProcessor processor;
     setParameter (processor, "mix", 70.0f);
     ASSERT_TRUE (processor.presetStore.saveCurrent ("Mine"));
+    ASSERT_TRUE (folder.presetFile().existsAsFile()); // the processor's store writes where the test points it
 
     processor.setCurrentProgram (4);
     processor.loadUserPreset ("Mine");

@@ -275,10 +275,10 @@ TEST (PluginState, StrangeParameterValuesEndInsideTheirRanges)
         float expected;
     };
     const Case cases[] = {
-        {"decay", "nan", 1.8f}, // no number counts as missing: the default
-        {"size", "inf", 100.0f},
+        {"decay", "nan", 1.8f},            // no number counts as missing: the default
+        {"size", "1e99999999999", 100.0f}, // an exponent too long for the framework's own parser
         {"mix", "-inf", 0.0f},
-        {"lowcut", "1e30", 1000.0f},
+        {"lowcut", "inf", 1000.0f},
         {"predelay", "-5", 0.0f},
         {"type", "7.9", 2.0f},
         {"lowdamp", "abc", 0.0f},
