@@ -151,9 +151,9 @@ void VerbGraph::Analyzer::run()
         if (threadShouldExit())
             break;
 
-        // Checked under the lock, where request() counts: a request made after this check waits
-        // for the next round instead of racing the publish. A silent response is published too:
-        // the graph shows that there is nothing to see.
+        // request() counts under the same lock, so no newer request can slip in between this
+        // check and the publish. A silent response is published too: the graph shows that there
+        // is nothing to see.
         const juce::ScopedLock sl (lock);
 
         if (requestCounter.load() != id)

@@ -234,3 +234,20 @@ TEST (MeasureReverb, CancelledAnywhereIsNotValidAndLeavesTheWorkspaceClean)
     EXPECT_EQ (again.bandLevelDb, reference.bandLevelDb);
     EXPECT_EQ (again.peakDb, reference.peakDb);
 }
+
+// The engine plays a rate that is not a positive number at 48 kHz, and the measurement follows.
+TEST (MeasureReverb, RateThatIsNotAPositiveNumberMeasuresAt48kHz)
+{
+    MeasureWorkspace workspace;
+    VerbSettings settings;
+    settings.decay = 0.3f;
+
+    for (double rate : {0.0, -24000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        const auto result = measureReverb (workspace, settings, optionsAt (rate, false));
+        EXPECT_EQ (result.sampleRate, 48000.0) << rate;
+        EXPECT_FALSE (result.preview) << rate;
+        EXPECT_TRUE (result.valid) << rate;
+        EXPECT_EQ (result.lateEnvelope.size(), framesFor (result.lengthSeconds, 48000.0)) << rate;
+    }
+}
