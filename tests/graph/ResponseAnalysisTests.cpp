@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
 MeasureOptions analysisOptions (double rate, bool full)
 {
     MeasureOptions options;
@@ -158,7 +160,7 @@ TEST (ResponseAnalysis, ToneShowsAtItsFrequency)
         std::vector<float> response (40000, 0.0f);
 
         for (size_t i = 0; i < response.size(); ++i)
-            response[i] = (float) (0.1 * std::sin (2.0 * M_PI * 4000.0 * (double) i / rate));
+            response[i] = (float) (0.1 * std::sin (twoPi * 4000.0 * (double) i / rate));
 
         response[MeasureWorkspace::fftSize / 2] += 1.0f;
         setLateResponse (workspace, response);
@@ -200,7 +202,7 @@ TEST (ResponseAnalysis, EachBandMeasuresItsOwnFrequencies)
         for (size_t i = 0; i < response.size(); ++i)
         {
             const double t = (double) i / rate;
-            response[i] = (float) (std::pow (10.0, -3.0 * t / 0.4) * std::sin (2.0 * M_PI * 250.0 * t) + std::pow (10.0, -3.0 * t / 2.0) * std::sin (2.0 * M_PI * 4000.0 * t));
+            response[i] = (float) (std::pow (10.0, -3.0 * t / 0.4) * std::sin (twoPi * 250.0 * t) + std::pow (10.0, -3.0 * t / 2.0) * std::sin (twoPi * 4000.0 * t));
         }
 
         setLateResponse (workspace, response);
