@@ -1,12 +1,41 @@
 #include "PresetTestSupport.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+
 namespace
 {
+/** Makes a folder refuse changes even from the super-user, where the file system supports the
+    immutable flag; false when it cannot. */
+bool setImmutable ([[maybe_unused]] const juce::File& folder, [[maybe_unused]] bool immutable)
+{
+#ifdef __linux__
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+
+    int flags = 0;
+    auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok)
+    {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close (fd);
+    return ok;
+#else
+    return false;
+#endif
+}
+
 const juce::String presetFileName{"UserPresets.xml"};
 
 class UserPresets : public testing::Test
@@ -330,20 +359,32 @@ TEST_F (UserPresets, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 
 TEST_F (UserPresets, AFolderThatCannotBeWrittenFailsTheSave)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the super-user; the size-limit test covers the failed write";
-
     auto store = makeStore();
     ASSERT_TRUE (store->saveCurrent ("One"));
     const auto old = presetFileBytes();
-    const auto presetFolder = presetFile().getParentDirectory().getFullPathName();
+    const auto presetFolder = presetFile().getParentDirectory();
 
-    ASSERT_EQ (::chmod (presetFolder.toRawUTF8(), 0555), 0);
+    // Permissions do not stop the super-user; the immutable flag does.
+    const auto superUser = ::geteuid() == 0;
+    if (superUser && !setImmutable (presetFolder, true))
+        GTEST_SKIP() << "no way to make a folder unwritable for the super-user here; the size-limit test covers the failed write";
+    if (!superUser)
+    {
+        ASSERT_EQ (::chmod (presetFolder.getFullPathName().toRawUTF8(), 0555), 0);
+    }
+
     const auto saved = store->saveCurrent ("Two");
-    ::chmod (presetFolder.toRawUTF8(), 0755);
+    const auto removed = store->remove ("One");
+
+    if (superUser)
+        setImmutable (presetFolder, false);
+    else
+        ::chmod (presetFolder.getFullPathName().toRawUTF8(), 0755);
 
     EXPECT_FALSE (saved);
+    EXPECT_FALSE (removed);
     EXPECT_EQ (presetFileBytes(), old);
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One"}));
 }
 
 TEST_F (UserPresets, NoUsableFolderMeansNoReadsAndNoWrites)
