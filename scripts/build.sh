@@ -8,8 +8,14 @@ bash "$root/scripts/setup.sh"
 build="$root/build/release"
 configure "$build" Release -DVELMOR_TESTS=OFF
 start=$(date +%s)
-cmake --build "$build" --parallel "$jobs" --target VelmorZozi_VST3 velmor-vst3check
-echo "build: $(( $(date +%s) - start )) s"
+# The framework's own sources warn a lot under this compiler; the full output goes to a log.
+log="$build/build.log"
+if ! cmake --build "$build" --parallel "$jobs" --target VelmorZozi_VST3 velmor-vst3check >"$log" 2>&1; then
+    grep -E "error|FAILED" "$log" | head -40
+    echo "build failed; full output in $log"
+    exit 1
+fi
+echo "build: $(( $(date +%s) - start )) s (output in $log)"
 
 bundle="$build/plugin/VelmorZozi_artefacts/Release/VST3/VELMOR ZOZI.vst3"
 dest="$HOME/.vst3"
