@@ -2,6 +2,7 @@
 
 #include "PreDelay.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -120,6 +121,57 @@ public:
         earlyR = sumR * outputLevel;
     }
 
+    // The early sums of `count` samples from the present one on, for taps at rest. The lines
+    // must already hold those samples. Tap by tap over the run, each sample's sums are built
+    // in the same order as in process(), so the results are the same to the bit; reading a
+    // tap over consecutive samples is contiguous and vectorises.
+    void processRun (const PreDelay& lines, const Positions& positions, int count, float* earlyL,
+                     float* earlyR) const noexcept
+    {
+        const uint32_t mask = lines.getMask();
+        const uint32_t writeIndex = lines.getWriteIndex();
+
+        for (int n = 0; n < count; ++n)
+            earlyL[n] = earlyR[n] = 0.0f;
+
+        for (size_t i = 0; i < numTaps; ++i)
+        {
+            const float* line = EarlyTaps::table[i].fromLeft ? lines.left() : lines.right();
+            const uint32_t start = (writeIndex - positions.whole[i] - 1u) & mask;
+
+            // Up to the end of the line (its mirrored sample 0 serves the last pair), then
+            // on from its start.
+            const int beforeWrap = (int) std::min ((uint32_t) count, mask + 1u - start);
+            const TapRun tap{positions.fraction[i], EarlyTaps::gain[i], EarlyTaps::toLeft[i], EarlyTaps::toRight[i]};
+            tap.accumulate (line + start, beforeWrap, earlyL, earlyR);
+            tap.accumulate (line, count - beforeWrap, earlyL + beforeWrap, earlyR + beforeWrap);
+        }
+
+        for (int n = 0; n < count; ++n)
+        {
+            earlyL[n] *= outputLevel;
+            earlyR[n] *= outputLevel;
+        }
+    }
+
 private:
+    struct TapRun
+    {
+        float fraction, gain, toLeft, toRight;
+
+        void accumulate (const float* __restrict pairs, int count, float* __restrict sumL,
+                         float* __restrict sumR) const noexcept
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                const float a = pairs[n + 1];
+                const float b = pairs[n];
+                const float value = (a + (b - a) * fraction) * gain;
+                sumL[n] += toLeft * value;
+                sumR[n] += toRight * value;
+            }
+        }
+    };
+
     float samplesPerMs = 48.0f;
 };

@@ -11,9 +11,13 @@ public:
     void prepare (double sampleRate);
     void clear() noexcept;
 
-    void write (float left, float right) noexcept
+    void write (float left, float right) noexcept { writeAhead (0, left, right); }
+
+    // Writes the sample `offset` samples after the present one, so a whole run of input can
+    // be stored before it is read. The run must stay far shorter than the line.
+    void writeAhead (uint32_t offset, float left, float right) noexcept
     {
-        const uint32_t i = writeIndex & mask;
+        const uint32_t i = (writeIndex + offset) & mask;
         lineL[i] = left;
         lineR[i] = right;
 

@@ -1,0 +1,142 @@
+#include "VerbEngine.h"
+
+#include <algorithm>
+
+void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int channels = juce::jmin (block.getNumChannels(), 2);
+    const int numSamples = block.getNumSamples();
+
+    if (!prepared || channels < 1 || numSamples < 1)
+        return;
+
+    updateCoefficients (numSamples);
+
+    const VerbTypeParams* type = &VerbTypeParams::forType (currentType);
+    const bool dryOnly = mix.beginBlock();
+
+    // With pre-delay and size at rest the early taps read from fixed positions all block,
+    // and a run of samples is read tap by tap ahead of the sample loop. A type fade may
+    // switch the early reflections on in the middle of the block.
+    EarlyReflections::Positions tapPositions;
+    const bool tapsGlide = preDelayRamp.remaining > 0 || sizeRamp.remaining > 0;
+    const bool earlyAhead = !tapsGlide && (type->earlyLevel > 0.0f || VerbTypeParams::forType (settings.type).earlyLevel > 0.0f);
+
+    if (!tapsGlide)
+        early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
+
+    const bool stereo = channels == 2;
+    float* left = block.getWritePointer (0);
+    float* right = stereo ? block.getWritePointer (1) : nullptr;
+
+    float earlyRunL[runLength];
+    float earlyRunR[runLength];
+
+    // At the silent point of a type fade the design snaps the low cut to its target, so
+    // while a switch may come the input stages run sample by sample, after the fade step.
+    const bool switchPending = settings.type != currentType || fade.fadeState == TypeFade::fadingOut;
+    const int stretch = switchPending ? 1 : runLength;
+
+    for (int runStart = 0; runStart < numSamples; runStart += stretch)
+    {
+        const int runEnd = std::min (numSamples, runStart + stretch);
+
+        // The low cut and the pre-delay lines depend on the input alone, so a run of input
+        // is filtered and stored before the wet path reads it.
+        for (int n = runStart; n < runEnd; ++n)
+        {
+            if (switchPending && fade.advance (settings.type != currentType))
+            {
+                switchTypeAtSilentPoint();
+                type = &VerbTypeParams::forType (currentType);
+            }
+
+            float filteredL = left[n];
+            float filteredR = stereo ? right[n] : filteredL;
+            lowCut.process (filteredL, filteredR);
+            preDelay.writeAhead ((uint32_t) (n - runStart), filteredL, filteredR);
+        }
+
+        if (earlyAhead)
+            early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
+
+        for (int n = runStart; n < runEnd; ++n)
+        {
+            const float inL = left[n];
+            const float inR = stereo ? right[n] : inL;
+
+            const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
+
+            if (!switchPending)
+                fade.advance (false); // fading in or steady: no switch in this block
+
+            // Input stages: pre-delay, early reflections, diffusion.
+            const float preDelaySamples = preDelayRamp.advance();
+            float diffusedL = preDelay.readLeft (preDelaySamples);
+            float diffusedR = preDelay.readRight (preDelaySamples);
+            const float size = sizeRamp.advance();
+
+            float earlyL = 0.0f;
+            float earlyR = 0.0f;
+
+            if (type->earlyLevel > 0.0f)
+            {
+                if (earlyAhead)
+                {
+                    earlyL = earlyRunL[n - runStart];
+                    earlyR = earlyRunR[n - runStart];
+                }
+                else
+                {
+                    early.locate (preDelaySamples, size, tapPositions);
+                    early.process (preDelay, tapPositions, earlyL, earlyR);
+                }
+
+                earlyL = earlyL * type->earlyLevel * earlyGain;
+                earlyR = earlyR * type->earlyLevel * earlyGain;
+            }
+
+            diffuser.process (diffusedL, diffusedR);
+
+            // Late tail and tone filter.
+            const float sizeScale = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * size;
+            tail.process (diffusedL, diffusedR, earlyL, earlyR, sizeScale, type->lateLevel, lateGain);
+
+            const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
+            const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
+            wetGain.current += wetGain.step;
+
+            // Mix and duck.
+            mix.advance();
+            const float scaledL = wetL * mix.wetGain;
+            const float scaledR = wetR * mix.wetGain;
+            const float wL = scaledL * duckGain;
+            const float wR = scaledR * duckGain;
+
+            if (!dryOnly)
+            {
+                if (stereo)
+                {
+                    left[n] = inL * mix.dryGain + wL;
+                    right[n] = inR * mix.dryGain + wR;
+                }
+                else
+                {
+                    left[n] = 0.5f * (wL + wR) + inL * mix.dryGain;
+                }
+            }
+
+            frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
+            preDelay.advance();
+            ++sampleCounter;
+        }
+    }
+
+    tail.coeffCurrent = tail.coeffTarget;
+    tail.coeffStep = {};
+    tail.coeffRamping = false;
+    wetGain.current = wetGain.target;
+    wetGain.step = 0.0f;
+}

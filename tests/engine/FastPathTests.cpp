@@ -1,0 +1,143 @@
+// The engine's shortcuts must sound exactly like the plain per-sample path they replace:
+// every case here compares bits, not levels.
+#include "EarlyReflections.h"
+#include "EngineTestSupport.h"
+#include "Hadamard8.h"
+#include "PreDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace EngineTestSupport;
+
+namespace
+{
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+// The butterfly one pair at a time, as the textbook writes it.
+void plainHadamard (std::array<float, 8>& a)
+{
+    for (size_t span = 1; span < 8; span *= 2)
+        for (size_t start = 0; start < 8; start += 2 * span)
+            for (size_t j = start; j < start + span; ++j)
+            {
+                const float sum = a[j] + a[j + span];
+                const float difference = a[j] - a[j + span];
+                a[j] = sum;
+                a[j + span] = difference;
+            }
+
+    for (auto& x : a)
+        x *= Hadamard8::scale;
+}
+} // namespace
+
+TEST (FastPath, HadamardMatchesThePlainButterflyToTheBit)
+{
+    const auto inputs = noise (8 * 200, 3.0f, 7);
+
+    for (size_t start = 0; start < inputs.left.size(); start += 8)
+    {
+        std::array<float, 8> fast, plain;
+        std::copy_n (inputs.left.begin() + (long) start, 8, fast.begin());
+        fast[start % 8] = start % 3 == 0 ? -0.0f : 1.0e-30f; // signed zeros and tiny values too
+        plain = fast;
+        Hadamard8::inPlace (fast);
+        plainHadamard (plain);
+
+        for (size_t i = 0; i < 8; ++i)
+            ASSERT_TRUE (sameBits (fast[i], plain[i])) << start << " " << i << ": " << fast[i] << " vs " << plain[i];
+    }
+}
+
+TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
+{
+    struct Case
+    {
+        float size;
+        float preDelaySamples;
+        int runLength;
+    };
+
+    // clang-format off
+    const Case cases[] = {
+        { 0.0f, 0.0f,     1  },
+        { 0.5f, 960.25f,  64 },
+        { 1.0f, 11999.9f, 37 },
+        { 0.3f, 17.5f,    64 },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        PreDelay aheadLines, plainLines;
+        aheadLines.prepare (48000.0);
+        plainLines.prepare (48000.0);
+        EarlyReflections early;
+        early.prepare (48000.0);
+        EarlyReflections::Positions positions;
+        early.locate (c.preDelaySamples, c.size, positions);
+
+        // Long enough that the reads cross the end of the lines several times.
+        const int total = 3 * (int) aheadLines.getLength() + 11;
+        const auto input = noise (total, 1.0f, 3);
+        std::vector<float> aheadL (64), aheadR (64);
+
+        for (int start = 0; start < total; start += c.runLength)
+        {
+            const int count = std::min (c.runLength, total - start);
+
+            for (int n = 0; n < count; ++n)
+                aheadLines.writeAhead ((uint32_t) n, input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+
+            early.processRun (aheadLines, positions, count, aheadL.data(), aheadR.data());
+
+            for (int n = 0; n < count; ++n)
+            {
+                plainLines.write (input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+                float plainL = 0.0f, plainR = 0.0f;
+                early.process (plainLines, positions, plainL, plainR);
+                plainLines.advance();
+                aheadLines.advance();
+
+                ASSERT_TRUE (sameBits (aheadL[(size_t) n], plainL) && sameBits (aheadR[(size_t) n], plainR))
+                    << "size " << c.size << " pre-delay " << c.preDelaySamples << " sample " << start + n;
+            }
+        }
+    }
+}
+
+TEST (FastPath, BlockLengthDoesNotChangeTheOutputAtRest)
+{
+    // Blocks of one sample run every stage strictly in turn; longer blocks compute the input
+    // stages of a stretch ahead. With the controls at rest both must give the same bits,
+    // also in blocks that end in the middle of a stretch.
+    const auto input = noise (48000, 0.5f, 11);
+
+    for (int type = 0; type < 3; ++type)
+    {
+        VerbSettings settings;
+        settings.type = type;
+        settings.duck = 0.4f;
+        VerbEngine reference;
+        reference.setSettings (settings);
+        reference.prepare (48000.0, 2);
+        const auto expected = render (reference, settings, input, 1);
+
+        for (int blockSize : {7, 64, 100, 512, 4096})
+        {
+            VerbEngine engine;
+            engine.setSettings (settings);
+            engine.prepare (48000.0, 2);
+            const auto output = render (engine, settings, input, blockSize);
+
+            for (size_t n = 0; n < input.left.size(); ++n)
+                ASSERT_TRUE (sameBits (output.left[n], expected.left[n]) && sameBits (output.right[n], expected.right[n]))
+                    << "type " << type << " block " << blockSize << " sample " << n;
+        }
+    }
+}
