@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include <xmmintrin.h>
 
 // The fixed per-line constants of the tail network, shared by all types.
 struct TailLineConstants
@@ -165,14 +166,18 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
     const uint32_t mask = lineMask;
     const uint32_t w = writeIndex;
 
-    for (size_t i = 0; i < n; ++i)
+    // Four lines at a time: their four quads, transposed into one register per neighbour.
+    for (size_t i = 0; i < n; i += 4)
     {
-        float quad[4];
-        std::memcpy (quad, lineData + i * stride + ((w - whole[i] - 2u) & mask), sizeof (quad));
-        y2[i] = quad[0];
-        y1[i] = quad[1];
-        y0[i] = quad[2];
-        ym1[i] = quad[3];
+        __m128 q0 = _mm_loadu_ps (lineData + (i + 0) * stride + ((w - whole[i + 0] - 2u) & mask));
+        __m128 q1 = _mm_loadu_ps (lineData + (i + 1) * stride + ((w - whole[i + 1] - 2u) & mask));
+        __m128 q2 = _mm_loadu_ps (lineData + (i + 2) * stride + ((w - whole[i + 2] - 2u) & mask));
+        __m128 q3 = _mm_loadu_ps (lineData + (i + 3) * stride + ((w - whole[i + 3] - 2u) & mask));
+        _MM_TRANSPOSE4_PS (q0, q1, q2, q3);
+        _mm_storeu_ps (y2.data() + i, q0);
+        _mm_storeu_ps (y1.data() + i, q1);
+        _mm_storeu_ps (y0.data() + i, q2);
+        _mm_storeu_ps (ym1.data() + i, q3);
     }
 
     // Hermite interpolation, then gain and the two shelves (direct form I).
