@@ -75,7 +75,11 @@ UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library
     if (file.getSize() > maximumFileBytes)
         return FileContent::unreadable;
 
-    if (auto xml = SafeXml::parse (file.loadFileAsString()))
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return FileContent::inaccessible;
+
+    if (auto xml = SafeXml::parse (in.readEntireStreamAsString()))
     {
         auto read = juce::ValueTree::fromXml (*xml);
         if (read.isValid() && read.hasType (userPresetsType))
@@ -109,6 +113,7 @@ void UserPresetStore::load()
             tree = juce::ValueTree (userPresetsType);
             break;
         case FileContent::missing:
+        case FileContent::inaccessible:
             tree = juce::ValueTree (userPresetsType);
             break;
     }
@@ -143,6 +148,10 @@ bool UserPresetStore::writeFile()
         case FileContent::unreadable:
             keepBackupOfUnreadableFile();
             break;
+        case FileContent::inaccessible:
+            // Another program may hold it for a moment; writing our own view over a library we
+            // cannot see could drop presets other instances stored.
+            return false;
     }
 
     if (!file.getParentDirectory().createDirectory())

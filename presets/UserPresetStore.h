@@ -66,7 +66,8 @@ private:
     {
         missing,
         library,
-        unreadable
+        unreadable,  // there, but not a preset library
+        inaccessible // there, but it could not be opened
     };
 
     FileContent readFile (juce::ValueTree& library) const;
