@@ -66,7 +66,7 @@ private:
 
     // The sample loop runs in stretches of this many samples: the input stages of a stretch
     // are computed ahead of the wet path. Far shorter than the pre-delay lines' spare room.
-    static constexpr int runLength = 64;
+    static constexpr int runLength = 56;
 
     void updateCoefficients (int numSamples) noexcept;
     void setupType (int type) noexcept;

@@ -31,8 +31,9 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     float* left = block.getWritePointer (0);
     float* right = stereo ? block.getWritePointer (1) : nullptr;
 
-    float earlyRunL[runLength];
-    float earlyRunR[runLength];
+    float earlyRunL[runLength], earlyRunR[runLength];
+    float diffusedRunL[runLength], diffusedRunR[runLength];
+    float sizeScaleRun[runLength];
 
     // At the silent point of a type fade the design snaps the low cut to its target, so
     // while a switch may come the input stages run sample by sample, after the fade step.
@@ -62,21 +63,15 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         if (earlyAhead)
             early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
 
+        // Pre-delayed reads, early reflections and the size of every sample of the stretch.
         for (int n = runStart; n < runEnd; ++n)
         {
-            const float inL = left[n];
-            const float inR = stereo ? right[n] : inL;
-
-            const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
-
-            if (!switchPending)
-                fade.advance (false); // fading in or steady: no switch in this block
-
-            // Input stages: pre-delay, early reflections, diffusion.
+            const int k = n - runStart;
             const float preDelaySamples = preDelayRamp.advance();
-            float diffusedL = preDelay.readLeft (preDelaySamples);
-            float diffusedR = preDelay.readRight (preDelaySamples);
+            diffusedRunL[k] = preDelay.readLeft (preDelaySamples);
+            diffusedRunR[k] = preDelay.readRight (preDelaySamples);
             const float size = sizeRamp.advance();
+            sizeScaleRun[k] = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * size;
 
             float earlyL = 0.0f;
             float earlyR = 0.0f;
@@ -85,8 +80,8 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             {
                 if (earlyAhead)
                 {
-                    earlyL = earlyRunL[n - runStart];
-                    earlyR = earlyRunR[n - runStart];
+                    earlyL = earlyRunL[k];
+                    earlyR = earlyRunR[k];
                 }
                 else
                 {
@@ -98,17 +93,32 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
                 earlyR = earlyR * type->earlyLevel * earlyGain;
             }
 
-            diffuser.process (diffusedL, diffusedR);
+            earlyRunL[k] = earlyL;
+            earlyRunR[k] = earlyR;
+            preDelay.advance();
+        }
 
-            // Late tail and tone filter.
-            const float sizeScale = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * size;
-            tail.process (diffusedL, diffusedR, earlyL, earlyR, sizeScale, type->lateLevel, lateGain);
+        diffuser.processRun (diffusedRunL, diffusedRunR, runEnd - runStart);
+
+        // Late tail, wet gain, duck, mix and the frame statistics.
+        for (int n = runStart; n < runEnd; ++n)
+        {
+            const int k = n - runStart;
+            const float inL = left[n];
+            const float inR = stereo ? right[n] : inL;
+
+            const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
+
+            if (!switchPending)
+                fade.advance (false); // fading in or steady: no switch in this block
+
+            tail.process (diffusedRunL[k], diffusedRunR[k], earlyRunL[k], earlyRunR[k], sizeScaleRun[k], type->lateLevel,
+                          lateGain);
 
             const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
             const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
             wetGain.current += wetGain.step;
 
-            // Mix and duck.
             mix.advance();
             const float scaledL = wetL * mix.wetGain;
             const float scaledR = wetR * mix.wetGain;
@@ -129,7 +139,6 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             }
 
             frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
-            preDelay.advance();
             ++sampleCounter;
         }
     }

@@ -3,10 +3,13 @@
 #include "EarlyReflections.h"
 #include "EngineTestSupport.h"
 #include "Hadamard8.h"
+#include "InputDiffuser.h"
+#include "PowerOfTwo.h"
 #include "PreDelay.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace EngineTestSupport;
@@ -140,4 +143,33 @@ TEST (FastPath, BlockLengthDoesNotChangeTheOutputAtRest)
                     << "type " << type << " block " << blockSize << " sample " << n;
         }
     }
+}
+
+TEST (FastPath, DiffuserRunsMatchSampleBySampleDiffusion)
+{
+    // At 8 kHz the shortest allpass is ten samples long, so longer runs are cut into pieces;
+    // the run lengths below also cross the ends of the rings at odd places.
+    for (double sampleRate : {8000.0, 48000.0})
+        for (int type = 0; type < 3; ++type)
+        {
+            const auto bufferLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * 0.012) + 8u);
+            InputDiffuser runs, single;
+            runs.prepare (bufferLength);
+            single.prepare (bufferLength);
+            runs.setup (VerbTypeParams::forType (type), sampleRate);
+            single.setup (VerbTypeParams::forType (type), sampleRate);
+
+            auto input = noise (20000, 1.0f, 5);
+            auto expected = input;
+
+            for (size_t n = 0; n < input.left.size(); ++n)
+                single.processRun (&expected.left[n], &expected.right[n], 1);
+
+            for (size_t start = 0, step = 1; start < input.left.size(); start += step, step = step * 7 % 97 + 1)
+                runs.processRun (&input.left[start], &input.right[start], (int) std::min (step, input.left.size() - start));
+
+            for (size_t n = 0; n < input.left.size(); ++n)
+                ASSERT_TRUE (sameBits (input.left[n], expected.left[n]) && sameBits (input.right[n], expected.right[n]))
+                    << "rate " << sampleRate << " type " << type << " sample " << n;
+        }
 }
