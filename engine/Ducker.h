@@ -18,16 +18,25 @@ public:
     // One sample of the dry input; returns the smoothed wet gain factor.
     float process (float inL, float inR, uint64_t sampleCounter, float duck) noexcept
     {
-        const float absL = inL < 0.0f ? -inL : inL;
-        const float absR = inR < 0.0f ? -inR : inR;
-        const float peak = absL > absR ? absL : absR;
-        envelope += (peak - envelope) * (peak > envelope ? envelopeAttack : envelopeRelease);
+        followEnvelope (inL, inR);
 
         if ((sampleCounter & refreshMask) == 0)
             duckTarget = targetFor (envelope, duck);
 
         duckGain += (duckTarget - duckGain) * (duckGain > duckTarget ? gainAttack : gainRelease);
         return duckGain;
+    }
+
+    // With DUCK at 0 and the gain back at 1, every step would leave the gain at exactly 1:
+    // only the envelope needs to follow the input, ready for when DUCK is turned up.
+    bool isIdle (float duck) const noexcept { return !(duck > 0.0f) && duckGain == 1.0f && duckTarget == 1.0f; }
+
+    void followEnvelope (float inL, float inR) noexcept
+    {
+        const float absL = inL < 0.0f ? -inL : inL;
+        const float absR = inR < 0.0f ? -inR : inR;
+        const float peak = absL > absR ? absL : absR;
+        envelope += (peak - envelope) * (peak > envelope ? envelopeAttack : envelopeRelease);
     }
 
     // The wanted wet gain for an envelope level and a duck amount.

@@ -27,6 +27,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     if (!tapsGlide)
         early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
 
+    const bool duckIdle = ducker.isIdle (settings.duck);
     const bool stereo = channels == 2;
     float* left = block.getWritePointer (0);
     float* right = stereo ? block.getWritePointer (1) : nullptr;
@@ -107,7 +108,12 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             const float inL = left[n];
             const float inR = stereo ? right[n] : inL;
 
-            const float duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
+            float duckGain = 1.0f;
+
+            if (duckIdle)
+                ducker.followEnvelope (inL, inR);
+            else
+                duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
 
             if (!switchPending)
                 fade.advance (false); // fading in or steady: no switch in this block

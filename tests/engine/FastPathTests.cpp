@@ -1,5 +1,6 @@
 // The engine's shortcuts must sound exactly like the plain per-sample path they replace:
 // every case here compares bits, not levels.
+#include "Ducker.h"
 #include "EarlyReflections.h"
 #include "EngineTestSupport.h"
 #include "Hadamard8.h"
@@ -172,4 +173,34 @@ TEST (FastPath, DiffuserRunsMatchSampleBySampleDiffusion)
                 ASSERT_TRUE (sameBits (input.left[n], expected.left[n]) && sameBits (input.right[n], expected.right[n]))
                     << "rate " << sampleRate << " type " << type << " sample " << n;
         }
+}
+
+TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
+{
+    // While DUCK stays at 0 from a reset, following the envelope alone must match the full
+    // step to the bit and the gain must stay exactly 1. Once DUCK has been up, the gain only
+    // creeps back towards 1, so the full step keeps running.
+    const auto input = noise (48000, 0.8f, 9);
+    Ducker full, idle;
+    full.prepare (48000.0);
+    idle.prepare (48000.0);
+    full.reset();
+    idle.reset();
+
+    for (size_t n = 0; n < input.left.size(); ++n)
+    {
+        ASSERT_TRUE (full.isIdle (0.0f)) << n;
+        const float gain = full.process (input.left[n], input.right[n], n, 0.0f);
+        idle.followEnvelope (input.left[n], input.right[n]);
+        ASSERT_EQ (gain, 1.0f) << n;
+        ASSERT_TRUE (sameBits (idle.envelope, full.envelope)) << n;
+    }
+
+    EXPECT_FALSE (full.isIdle (0.5f));
+
+    for (size_t n = 0; n < input.left.size(); ++n)
+        full.process (input.left[n], input.right[n], n, n < 4800 ? 1.0f : 0.0f);
+
+    EXPECT_LT (full.duckGain, 1.0f);
+    EXPECT_FALSE (full.isIdle (0.0f));
 }
