@@ -113,6 +113,13 @@ public:
     const AllpassBank& getLoopAllpasses() const noexcept { return loopAllpasses; }
 
 private:
+    // (a0 + a2) + (a1 + a3)
+    static float horizontalSum (__m128 a) noexcept
+    {
+        const __m128 pairs = _mm_add_ps (a, _mm_movehl_ps (a, a));
+        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1))));
+    }
+
     // Direct-form-I states of the two shelves, per line.
     Lines lowX1{}, lowX2{}, lowY1{}, lowY2{};
     Lines highX1{}, highX2{}, highY1{}, highY2{};
@@ -260,14 +267,14 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
 
     // Late outputs from the raw taps, before gain and filters, so the first arrival of each
     // line is heard unfiltered.
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        sumL += TailLines::leftOutSigns[i] * taps[i];
-        sumR += TailLines::rightOutSigns[i] * taps[i];
-    }
+    // Summed as two registers of four lanes, then across the lanes: the same value on every
+    // run, and a few operations instead of sixteen in a row.
+    const __m128 tapsLow = _mm_loadu_ps (taps.data());
+    const __m128 tapsHigh = _mm_loadu_ps (taps.data() + 4);
+    const float sumL = horizontalSum (_mm_add_ps (_mm_mul_ps (tapsLow, _mm_loadu_ps (TailLines::leftOutSigns.data())),
+                                                  _mm_mul_ps (tapsHigh, _mm_loadu_ps (TailLines::leftOutSigns.data() + 4))));
+    const float sumR = horizontalSum (_mm_add_ps (_mm_mul_ps (tapsLow, _mm_loadu_ps (TailLines::rightOutSigns.data())),
+                                                  _mm_mul_ps (tapsHigh, _mm_loadu_ps (TailLines::rightOutSigns.data() + 4))));
 
     const float rawL = injectionGain * sumL * lateLevel * lateGain + earlyL;
     const float rawR = injectionGain * sumR * lateLevel * lateGain + earlyR;
