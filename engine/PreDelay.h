@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,21 @@ public:
         return a + (b - a) * fraction;
     }
 
+    // `count` reads at a fixed delay, for the present sample and the ones after it (already
+    // written ahead): the same interpolation as read(), over consecutive samples.
+    void readRun (float delaySamples, int count, float* outLeft, float* outRight) const noexcept
+    {
+        const auto whole = (uint32_t) (int32_t) delaySamples;
+        const float fraction = delaySamples - (float) (int32_t) delaySamples;
+        const uint32_t start = (writeIndex - whole - 1u) & mask;
+
+        // Up to the end of the lines (the mirrored sample 0 serves the last pair), then on
+        // from their start.
+        const int beforeWrap = (int) std::min ((uint32_t) count, mask + 1u - start);
+        interpolate (lineL.data() + start, lineR.data() + start, fraction, beforeWrap, outLeft, outRight);
+        interpolate (lineL.data(), lineR.data(), fraction, count - beforeWrap, outLeft + beforeWrap, outRight + beforeWrap);
+    }
+
     const float* left() const noexcept { return lineL.data(); }
     const float* right() const noexcept { return lineR.data(); }
 
@@ -51,10 +67,21 @@ public:
     uint32_t getWriteIndex() const noexcept { return writeIndex; }
 
     void advance() noexcept { ++writeIndex; }
+    void advanceBy (uint32_t samples) noexcept { writeIndex += samples; }
 
     uint32_t getLength() const noexcept { return mask + 1u; }
 
 private:
+    static void interpolate (const float* __restrict pairsL, const float* __restrict pairsR, float fraction, int count,
+                             float* __restrict outL, float* __restrict outR) noexcept
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            outL[n] = pairsL[n + 1] + (pairsL[n] - pairsL[n + 1]) * fraction;
+            outR[n] = pairsR[n + 1] + (pairsR[n] - pairsR[n + 1]) * fraction;
+        }
+    }
+
     std::vector<float> lineL, lineR;
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio

@@ -65,7 +65,35 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
 
         // Pre-delayed reads, early reflections and the size of every sample of the stretch.
-        for (int n = runStart; n < runEnd; ++n)
+        const int count = runEnd - runStart;
+
+        if (!tapsGlide)
+        {
+            preDelay.readRun (preDelayRamp.current, count, diffusedRunL, diffusedRunR);
+            const float sizeScale = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * sizeRamp.current;
+            const float earlyLevel = type->earlyLevel;
+
+            for (int k = 0; k < count; ++k)
+                sizeScaleRun[k] = sizeScale;
+
+            if (earlyLevel > 0.0f)
+            {
+                for (int k = 0; k < count; ++k)
+                {
+                    earlyRunL[k] = earlyRunL[k] * earlyLevel * earlyGain;
+                    earlyRunR[k] = earlyRunR[k] * earlyLevel * earlyGain;
+                }
+            }
+            else
+            {
+                std::fill_n (earlyRunL, count, 0.0f);
+                std::fill_n (earlyRunR, count, 0.0f);
+            }
+
+            preDelay.advanceBy ((uint32_t) count);
+        }
+
+        for (int n = runStart; tapsGlide && n < runEnd; ++n)
         {
             const int k = n - runStart;
             const float preDelaySamples = preDelayRamp.advance();
@@ -99,7 +127,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             preDelay.advance();
         }
 
-        diffuser.processRun (diffusedRunL, diffusedRunR, runEnd - runStart);
+        diffuser.processRun (diffusedRunL, diffusedRunR, count);
 
         // Late tail, wet gain, duck, mix and the frame statistics.
         for (int n = runStart; n < runEnd; ++n)

@@ -115,6 +115,35 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
     }
 }
 
+TEST (FastPath, PreDelayRunsMatchSingleReads)
+{
+    for (float delaySamples : {0.0f, 0.5f, 1.0f, 333.75f, 12000.0f})
+    {
+        PreDelay lines;
+        lines.prepare (48000.0);
+        const int total = 2 * (int) lines.getLength() + 5;
+        const auto input = noise (total, 1.0f, 13);
+        std::vector<float> runL (45), runR (45);
+
+        for (int start = 0; start < total; start += 45)
+        {
+            const int count = std::min (45, total - start);
+
+            for (int n = 0; n < count; ++n)
+                lines.writeAhead ((uint32_t) n, input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+
+            lines.readRun (delaySamples, count, runL.data(), runR.data());
+
+            for (int n = 0; n < count; ++n)
+            {
+                ASSERT_TRUE (sameBits (runL[(size_t) n], lines.readLeft (delaySamples)) && sameBits (runR[(size_t) n], lines.readRight (delaySamples)))
+                    << "delay " << delaySamples << " sample " << start + n;
+                lines.advance();
+            }
+        }
+    }
+}
+
 TEST (FastPath, BlockLengthDoesNotChangeTheOutputAtRest)
 {
     // Blocks of one sample run every stage strictly in turn; longer blocks compute the input
