@@ -3,7 +3,10 @@
 // several rates. Run it before and after a change to the engine: a speed-up that keeps the
 // sound must leave every line unchanged.
 //
-//   velmor_engine_fingerprint
+//   velmor_engine_fingerprint [folder]
+//
+// With a folder, each scenario's raw output (32-bit floats, block by block, channel after
+// channel) is also written there, to find the first sample that differs.
 #include "VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -85,7 +89,7 @@ struct Hash
     }
 };
 
-uint64_t run (const Scenario& s)
+uint64_t run (const Scenario& s, FILE* dump)
 {
     VerbEngine engine;
     engine.setSettings (settingsAt (s, 0));
@@ -116,7 +120,12 @@ uint64_t run (const Scenario& s)
         engine.process (block);
 
         for (int c = 0; c < s.channels; ++c)
+        {
             hash.add (block.getReadPointer (c), sizeof (float) * (size_t) s.blockSize);
+
+            if (dump != nullptr)
+                std::fwrite (block.getReadPointer (c), sizeof (float), (size_t) s.blockSize, dump);
+        }
 
         done += s.blockSize;
     }
@@ -137,10 +146,25 @@ uint64_t run (const Scenario& s)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
-    for (const auto& s : scenarios)
-        std::printf ("%-20s %016llx\n", s.name, (unsigned long long) run (s));
+    for (int index = 0; index < (int) std::size (scenarios); ++index)
+    {
+        const auto& s = scenarios[index];
+        FILE* dump = nullptr;
+
+        if (argc > 1)
+        {
+            char path[1024];
+            std::snprintf (path, sizeof (path), "%s/scenario%02d.raw", argv[1], index);
+            dump = std::fopen (path, "wb");
+        }
+
+        std::printf ("%-20s %016llx\n", s.name, (unsigned long long) run (s, dump));
+
+        if (dump != nullptr)
+            std::fclose (dump);
+    }
 
     return 0;
 }
