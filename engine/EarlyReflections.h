@@ -130,6 +130,40 @@ public:
     {
         const uint32_t mask = lines.getMask();
         const uint32_t writeIndex = lines.getWriteIndex();
+        std::array<const float*, numTaps> pairs;
+        bool anyWrap = false;
+
+        for (size_t i = 0; i < numTaps; ++i)
+        {
+            const uint32_t start = (writeIndex - positions.whole[i] - 1u) & mask;
+            pairs[i] = (EarlyTaps::table[i].fromLeft ? lines.left() : lines.right()) + start;
+            anyWrap = anyWrap || start + (uint32_t) count > mask + 1u;
+        }
+
+        // Usually no tap crosses the end of its line in the run: then all ten are summed
+        // per sample in registers, consecutive samples side by side.
+        if (!anyWrap)
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                float sumL = 0.0f;
+                float sumR = 0.0f;
+
+                for (size_t i = 0; i < numTaps; ++i)
+                {
+                    const float a = pairs[i][n + 1];
+                    const float b = pairs[i][n];
+                    const float value = (a + (b - a) * positions.fraction[i]) * EarlyTaps::gain[i];
+                    sumL += EarlyTaps::toLeft[i] * value;
+                    sumR += EarlyTaps::toRight[i] * value;
+                }
+
+                earlyL[n] = sumL * outputLevel;
+                earlyR[n] = sumR * outputLevel;
+            }
+
+            return;
+        }
 
         for (int n = 0; n < count; ++n)
             earlyL[n] = earlyR[n] = 0.0f;
