@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 // LOW CUT: a second-order Butterworth high-pass on the wet path, transposed direct form II.
 // Both channels share one set of coefficients.
 class LowCutFilter
@@ -14,6 +16,34 @@ public:
     {
         left = processChannel (0, left);
         right = processChannel (1, right);
+    }
+
+    // `count` samples of both channels, the two side by side in one register with the
+    // same arithmetic per channel as process().
+    void processRun (const float* left, const float* right, int count, float* outLeft, float* outRight) noexcept
+    {
+        const __m128 vb0 = _mm_set1_ps (b0), vb1 = _mm_set1_ps (b1), vb2 = _mm_set1_ps (b2);
+        const __m128 va1 = _mm_set1_ps (a1), va2 = _mm_set1_ps (a2);
+        __m128 vs1 = _mm_setr_ps (s1[0], s1[1], 0.0f, 0.0f);
+        __m128 vs2 = _mm_setr_ps (s2[0], s2[1], 0.0f, 0.0f);
+
+        for (int n = 0; n < count; ++n)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_set_ss (left[n]), _mm_set_ss (right[n]));
+            const __m128 y = _mm_add_ps (_mm_mul_ps (vb0, x), vs1);
+            vs1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (vb1, x), _mm_mul_ps (va1, y)), vs2);
+            vs2 = _mm_sub_ps (_mm_mul_ps (vb2, x), _mm_mul_ps (va2, y));
+            outLeft[n] = _mm_cvtss_f32 (y);
+            outRight[n] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        float state[4];
+        _mm_storeu_ps (state, vs1);
+        s1[0] = state[0];
+        s1[1] = state[1];
+        _mm_storeu_ps (state, vs2);
+        s2[0] = state[0];
+        s2[1] = state[1];
     }
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

@@ -35,6 +35,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     float earlyRunL[runLength], earlyRunR[runLength];
     float diffusedRunL[runLength], diffusedRunR[runLength];
     float sizeScaleRun[runLength];
+    float filteredRunL[runLength], filteredRunR[runLength];
 
     // At the silent point of a type fade the design snaps the low cut to its target, so
     // while a switch may come the input stages run sample by sample, after the fade step.
@@ -47,25 +48,22 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
         // The low cut and the pre-delay lines depend on the input alone, so a run of input
         // is filtered and stored before the wet path reads it.
-        for (int n = runStart; n < runEnd; ++n)
+        if (switchPending && fade.advance (settings.type != currentType))
         {
-            if (switchPending && fade.advance (settings.type != currentType))
-            {
-                switchTypeAtSilentPoint();
-                type = &VerbTypeParams::forType (currentType);
-            }
-
-            float filteredL = left[n];
-            float filteredR = stereo ? right[n] : filteredL;
-            lowCut.process (filteredL, filteredR);
-            preDelay.writeAhead ((uint32_t) (n - runStart), filteredL, filteredR);
+            switchTypeAtSilentPoint();
+            type = &VerbTypeParams::forType (currentType);
         }
+
+        const int count = runEnd - runStart;
+        lowCut.processRun (left + runStart, (stereo ? right : left) + runStart, count, filteredRunL, filteredRunR);
+
+        for (int k = 0; k < count; ++k)
+            preDelay.writeAhead ((uint32_t) k, filteredRunL[k], filteredRunR[k]);
 
         if (earlyAhead)
             early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
 
         // Pre-delayed reads, early reflections and the size of every sample of the stretch.
-        const int count = runEnd - runStart;
 
         if (!tapsGlide)
         {

@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 #include "Hadamard8.h"
 #include "InputDiffuser.h"
+#include "LowCutFilter.h"
 #include "PowerOfTwo.h"
 #include "PreDelay.h"
 
@@ -140,6 +141,31 @@ TEST (FastPath, PreDelayRunsMatchSingleReads)
                     << "delay " << delaySamples << " sample " << start + n;
                 lines.advance();
             }
+        }
+    }
+}
+
+TEST (FastPath, LowCutRunsMatchTheSampleBySampleFilter)
+{
+    for (double cornerHz : {10.0, 150.0, 2000.0})
+    {
+        LowCutFilter runs, single;
+        runs.design (48000.0, cornerHz);
+        single.design (48000.0, cornerHz);
+        const auto input = noise (5000, 1.0f, 17);
+        std::vector<float> outL (input.left.size()), outR (input.left.size());
+
+        for (size_t start = 0, step = 1; start < input.left.size(); start += step, step = step % 61 + 3)
+        {
+            const int count = (int) std::min (step, input.left.size() - start);
+            runs.processRun (&input.left[start], &input.right[start], count, &outL[start], &outR[start]);
+        }
+
+        for (size_t n = 0; n < input.left.size(); ++n)
+        {
+            float l = input.left[n], r = input.right[n];
+            single.process (l, r);
+            ASSERT_TRUE (sameBits (outL[n], l) && sameBits (outR[n], r)) << cornerHz << " Hz, sample " << n;
         }
     }
 }
