@@ -39,6 +39,22 @@ public:
         envelope += (peak - envelope) * (peak > envelope ? envelopeAttack : envelopeRelease);
     }
 
+    // followEnvelope() over `count` samples, with the envelope held in a register.
+    void followEnvelopeRun (const float* left, const float* right, int count) noexcept
+    {
+        float level = envelope;
+
+        for (int n = 0; n < count; ++n)
+        {
+            const float absL = left[n] < 0.0f ? -left[n] : left[n];
+            const float absR = right[n] < 0.0f ? -right[n] : right[n];
+            const float peak = absL > absR ? absL : absR;
+            level += (peak - level) * (peak > level ? envelopeAttack : envelopeRelease);
+        }
+
+        envelope = level;
+    }
+
     // The wanted wet gain for an envelope level and a duck amount.
     static float targetFor (float envelopeLevel, float duck) noexcept;
 

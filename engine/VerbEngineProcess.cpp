@@ -60,6 +60,9 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         for (int k = 0; k < count; ++k)
             preDelay.writeAhead ((uint32_t) k, filteredRunL[k], filteredRunR[k]);
 
+        if (duckIdle)
+            ducker.followEnvelopeRun (left + runStart, (stereo ? right : left) + runStart, count);
+
         if (earlyAhead)
             early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
 
@@ -134,12 +137,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             const float inL = left[n];
             const float inR = stereo ? right[n] : inL;
 
-            float duckGain = 1.0f;
-
-            if (duckIdle)
-                ducker.followEnvelope (inL, inR);
-            else
-                duckGain = ducker.process (inL, inR, sampleCounter, settings.duck);
+            const float duckGain = duckIdle ? 1.0f : ducker.process (inL, inR, sampleCounter, settings.duck);
 
             if (!switchPending)
                 fade.advance (false); // fading in or steady: no switch in this block

@@ -242,6 +242,8 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
     full.reset();
     idle.reset();
 
+    std::vector<float> envelopes;
+
     for (size_t n = 0; n < input.left.size(); ++n)
     {
         ASSERT_TRUE (full.isIdle (0.0f)) << n;
@@ -249,6 +251,19 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
         idle.followEnvelope (input.left[n], input.right[n]);
         ASSERT_EQ (gain, 1.0f) << n;
         ASSERT_TRUE (sameBits (idle.envelope, full.envelope)) << n;
+        envelopes.push_back (full.envelope);
+    }
+
+    // The same envelope when it follows runs of samples.
+    Ducker runs;
+    runs.prepare (48000.0);
+    runs.reset();
+
+    for (size_t start = 0, step = 1; start < input.left.size(); start += step, step = step % 53 + 2)
+    {
+        const size_t count = std::min (step, input.left.size() - start);
+        runs.followEnvelopeRun (&input.left[start], &input.right[start], (int) count);
+        ASSERT_TRUE (sameBits (runs.envelope, envelopes[start + count - 1])) << start;
     }
 
     EXPECT_FALSE (full.isIdle (0.5f));
