@@ -52,6 +52,8 @@ server="velmor-lv2-check-$$"
 export JACK_DEFAULT_SERVER="$server"
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
+# Every JACK program runs under timeout with a KILL after the TERM: a JACK client whose server
+# has gone can sit in its shutdown forever and would hold the whole test run.
 pids=()
 cleanup ()
 {
@@ -63,14 +65,14 @@ cleanup ()
 }
 trap cleanup EXIT
 
-timeout 60 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+timeout -k 3 60 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 jack_ready=0
-timeout 10 jack_wait -w -t 10 >/dev/null 2>&1 && jack_ready=1
+timeout -k 3 10 jack_wait -w -t 10 >/dev/null 2>&1 && jack_ready=1
 report "$jack_ready" "dummy JACK server $server at 48000 Hz"
 
 client="velmor-lv2"
-timeout 50 jalv -n "$client" -x "$uri" < <(sleep 50) >"$work/jalv.log" 2>&1 &
+timeout -k 3 50 jalv -n "$client" -x "$uri" < <(sleep 50) >"$work/jalv.log" 2>&1 &
 pids+=($!)
 # jalv names its JACK ports after the plug-in's port symbols.
 read -r -a inputs <<<"${audio_in//audio_in/$client:audio_in}"
@@ -86,7 +88,7 @@ done
 report "$running" "jalv runs it as JACK client $client: ${inputs[*]:-no inputs} -> ${outputs[*]:-no outputs}"
 
 # Four clicks a second: 10 ms of 1 kHz, then silence that only reverb can fill.
-timeout 40 jack_metro -n click -b 240 -f 1000 -D 10 -a 0.5 >"$work/metro.log" 2>&1 &
+timeout -k 3 40 jack_metro -n click -b 240 -f 1000 -D 10 -a 0.5 >"$work/metro.log" 2>&1 &
 pids+=($!)
 click_port=""
 for _ in $(seq 1 50); do
@@ -97,7 +99,7 @@ done
 for port in "${inputs[@]}"; do jack_connect "$click_port" "$port" >/dev/null 2>&1 || true; done
 sleep 1
 if [ "$running" = 1 ]; then
-    timeout 20 jack_rec -f "$work/out.wav" -d 3 -b 24 "${outputs[@]}" >"$work/rec.log" 2>&1 || true
+    timeout -k 3 20 jack_rec -f "$work/out.wav" -d 3 -b 24 "${outputs[@]}" >"$work/rec.log" 2>&1 || true
 fi
 
 # Reverb leaves no gap between the clicks (a dry or bypassed path would be silent 96 % of the

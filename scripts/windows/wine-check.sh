@@ -37,7 +37,7 @@ to_windows () { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 start=$(date +%s)
 status=0
 # The check's own output, less Wine's carriage returns, is the result; Wine's chatter goes to a log.
-timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$1" wineboot --init >"$4/wineboot.log" 2>&1
     "$1" "$2" "$3" 2>"$4/check-stderr.log"
 ' wine-check "$wine" "$(to_windows "$check")" "$(to_windows "$bundle")" "$prefix" | tr -d '\r' || status=$?
