@@ -1,0 +1,96 @@
+// Cost of painting the level meter at the editor's size (110 x 272), at display scales 1 and 2:
+// a full paint (the static background drawn again) against a repaint of an unchanged meter
+// (the cached background blitted, then bars, peak lines and numbers), and the timer tick.
+//
+//   velmor_meter_bench [paints] [repeats]
+//
+// Build in Release. Times are thread CPU time, best of `repeats` runs, so a busy shared machine
+// does not skew them.
+#include "VerbLookAndFeel.h"
+#include "VerbMeter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+struct SteadyLevels : MeterSource
+{
+    std::array<float, 4> linear{0.25f, 0.2f, 0.5f, 0.45f};
+    float getLevel (bool output, int channel) const override { return linear[(size_t) ((output ? 2 : 0) + (channel >= 1 ? 1 : 0))]; }
+};
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+template <typename Work>
+double bestMicroseconds (int count, int repeats, Work&& work)
+{
+    double best = 1.0e30;
+    for (int r = 0; r < repeats; ++r)
+    {
+        const auto start = threadSeconds();
+        for (int i = 0; i < count; ++i)
+            work();
+        best = std::min (best, (threadSeconds() - start) / count * 1.0e6);
+    }
+    return best;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const int paints = argc > 1 ? std::max (1, std::atoi (argv[1])) : 400;
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    VerbLookAndFeel look;
+    SteadyLevels levels;
+    VerbMeter meter (levels);
+    meter.setBounds (0, 0, 110, 272);
+    meter.setVisible (true);
+    for (int i = 0; i < 40; ++i)
+        meter.tick(); // levels, peaks and numbers settled
+
+    std::printf ("level meter 110 x 272, %d paints, best of %d\n", paints, repeats);
+    std::printf ("%-6s %16s %18s %8s\n", "scale", "full paint (us)", "cached paint (us)", "ratio");
+
+    for (auto scale : {1.0f, 2.0f})
+    {
+        juce::Image target (juce::Image::ARGB, juce::roundToInt (110 * scale), juce::roundToInt (272 * scale), true, juce::SoftwareImageType());
+        const auto paintOnce = [&]
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            meter.paint (g);
+        };
+
+        const auto full = bestMicroseconds (paints, repeats, [&]
+                                            {
+                                                meter.resized(); // drops the cached background
+                                                paintOnce(); });
+        paintOnce();
+        const auto rendersBefore = meter.getBackgroundLayer().getRenderCount();
+        const auto cached = bestMicroseconds (paints, repeats, paintOnce);
+        const auto rendersDuring = meter.getBackgroundLayer().getRenderCount() - rendersBefore;
+
+        std::printf ("%-6.0f %16.1f %18.1f %7.1fx   (background rendered %d times in the cached runs)\n", scale, full, cached,
+                     full / cached, rendersDuring);
+    }
+
+    int repaints = 0;
+    const auto tickCost = bestMicroseconds (paints, repeats, [&]
+                                            {
+                                                const auto r = meter.tick();
+                                                repaints += (r.bars ? 1 : 0) + (r.numbers ? 1 : 0); });
+    std::printf ("timer tick with unchanged levels: %.2f us, %d repaints in %d ticks\n", tickCost, repaints, paints * repeats);
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "VelmorKnobLookAndFeel.h"
+
+#include "InterfaceTypeface.h"
+#include "LookGeometry.h"
+
+namespace
+{
+struct ColourSetting
+{
+    int id;
+    juce::uint32 argb;
+};
+
+// clang-format off
+constexpr std::array<ColourSetting, 6> colourSettings {{
+    { juce::Slider::textBoxTextColourId,    0xFFFFFFFF },
+    { juce::Slider::textBoxOutlineColourId, 0x00000000 },
+    { juce::ComboBox::backgroundColourId,   0xFF2A2E36 },
+    { juce::ComboBox::textColourId,         0xFFFFFFFF },
+    { juce::ComboBox::outlineColourId,      0xFF3A3F49 },
+    { juce::PopupMenu::backgroundColourId,  0xFF23262D },
+}};
+// clang-format on
+
+constexpr juce::uint32 trackColour = 0xFF31363F;
+constexpr juce::uint32 bodyTopColour = 0xFF3C424C;
+constexpr juce::uint32 bodyBottomColour = 0xFF23272E;
+constexpr juce::uint32 rimColour = 0x30FFFFFF;
+
+void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width)
+{
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+} // namespace
+
+VelmorKnobLookAndFeel::VelmorKnobLookAndFeel()
+{
+    for (auto& setting : colourSettings)
+        setColour (setting.id, juce::Colour (setting.argb));
+
+    velmor::useInterfaceTypeface (*this);
+    velmor::useInterfaceTypefaceEverywhere();
+}
+
+const std::array<int, 6>& VelmorKnobLookAndFeel::ownColourIds()
+{
+    static const std::array<int, 6> ids = []
+    {
+        std::array<int, 6> result{};
+        for (size_t i = 0; i < colourSettings.size(); ++i)
+            result[i] = colourSettings[i].id;
+        return result;
+    }();
+    return ids;
+}
+
+void VelmorKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto knob = LookGeometry::knob (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
+
+    g.setColour (juce::Colour (trackColour));
+    strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, rotaryEndAngle, LookGeometry::arcStroke);
+
+    // A value arc of no length would still leave a round cap at the start.
+    if (knob.angle != rotaryStartAngle)
+    {
+        g.setColour (slider.findColour (juce::Slider::rotarySliderFillColourId));
+        strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, knob.angle, LookGeometry::arcStroke);
+    }
+
+    const auto r = knob.bodyRadius;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (bodyTopColour), knob.centre.x, knob.centre.y - r,
+                                             juce::Colour (bodyBottomColour), knob.centre.x, knob.centre.y + r, false));
+    g.fillEllipse (knob.centre.x - r, knob.centre.y - r, 2.0f * r, 2.0f * r);
+
+    g.setColour (juce::Colour (rimColour));
+    g.drawEllipse (knob.rim(), 1.0f);
+
+    juce::Path pointer;
+    pointer.addRoundedRectangle (knob.pointerUpright(), LookGeometry::pointerCorner);
+    pointer.applyTransform (juce::AffineTransform::rotation (knob.angle).translated (knob.centre));
+    g.setColour (juce::Colours::white);
+    g.fillPath (pointer);
+}
+
+void VelmorKnobLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
+{
+    const auto icon = LookGeometry::powerIcon (button.getWidth(), button.getHeight());
+    g.setColour (LookGeometry::powerIconColour (button));
+    strokeArc (g, icon.centre, icon.arcRadius, LookGeometry::powerArcStart, LookGeometry::powerArcEnd, icon.stroke);
+    g.fillRoundedRectangle (icon.bar, icon.stroke / 2.0f);
+}
+
+void VelmorKnobLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (label.isBeingEdited())
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    const auto alpha = LookGeometry::labelAlpha (label.isEnabled());
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    const auto text = label.getText();
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (LookGeometry::fittedLabelFont (getLabelFont (label), text, (float) textArea.getWidth()));
+    g.drawText (text, textArea, label.getJustificationType(), false);
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CachedLayer.h"
+#include "MeterModel.h"
+#include "MeterSource.h"
+#include "ValueHold.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <climits>
+
+/** Input and output peak meters with falling peak-hold lines and one held peak number per pair.
+    Polls its source every 33 ms and repaints only the bars or the numbers, and only when a drawn
+    position or a shown number changed; the scale and frames are a cached picture. */
+class VerbMeter : public juce::Component, private juce::Timer
+{
+public:
+    explicit VerbMeter (MeterSource& source);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** What one tick asked to be repainted. */
+    struct Repaint
+    {
+        bool bars = false;
+        bool numbers = false;
+    };
+
+    /** The timer's work: reads the levels and repaints what changed. Nothing moves while the
+        meter is not on screen. */
+    Repaint tick();
+
+    const MeterModel::Ballistics& getBallistics() const noexcept { return ballistics; }
+    const ValueHold& getInputReadout() const noexcept { return inReadout; }
+    const ValueHold& getOutputReadout() const noexcept { return outReadout; }
+    const MeterModel::Layout& getLayout() const noexcept { return layout; }
+    const CachedLayer& getBackgroundLayer() const noexcept { return backgroundLayer; }
+
+    /** "IN -3.2 dB, OUT -inf": what a screen reader announces as the meter's value. */
+    juce::String describeLevels() const;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+private:
+    void timerCallback() override;
+    void drawBackground (juce::Graphics&) const;
+    bool updateBarPixels();
+    bool updateNumbers();
+
+    MeterSource& source;
+    MeterModel::Ballistics ballistics;
+    ValueHold inReadout, outReadout;
+    MeterModel::Layout layout;
+    CachedLayer backgroundLayer;
+    juce::ColourGradient barGradient;
+    std::array<int, 8> lastBarPixels{-1, -1, -1, -1, -1, -1, -1, -1}; // bar tops, then peak lines
+    std::array<int, 2> lastNumbers{INT_MAX, INT_MAX};                 // tenths of a dB
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbMeter)
+};

@@ -1,0 +1,322 @@
+#include "EditorTestSupport.h"
+#include "LookGeometry.h"
+#include "VelmorVerbAudioProcessor.h"
+#include "VerbLookAndFeel.h"
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr juce::uint32 mixPink = 0xFFE9608E;
+constexpr juce::uint32 trackGrey = 0xFF31363F;
+
+struct KnobPicture
+{
+    VerbLookAndFeel look;
+    juce::Slider slider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
+
+    KnobPicture (double value, int width = 89, int height = 76)
+    {
+        slider.setLookAndFeel (&look);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (value, juce::dontSendNotification);
+        slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (mixPink));
+        slider.setBounds (0, 0, width, height);
+    }
+    ~KnobPicture() { slider.setLookAndFeel (nullptr); }
+};
+} // namespace
+
+TEST (KnobGeometry, KnobOfTheEditorsSize)
+{
+    const auto k = LookGeometry::knob (0, 0, 89, 76, 0.5f, 1.2f * pi, 2.8f * pi);
+
+    EXPECT_FLOAT_EQ (k.outerRadius, 35.0f);
+    EXPECT_FLOAT_EQ (k.arcRadius, 33.0f);
+    EXPECT_FLOAT_EQ (k.bodyRadius, 29.0f);
+    EXPECT_EQ (k.centre, (juce::Point<float>{44.5f, 38.0f}));
+    EXPECT_FLOAT_EQ (k.angle, 2.0f * pi);
+
+    const auto pointer = k.pointerUpright();
+    EXPECT_FLOAT_EQ (pointer.getHeight(), 15.95f);
+    EXPECT_FLOAT_EQ (pointer.getY(), -k.bodyRadius + 3.0f); // starts 3 px inside the body's top
+    EXPECT_FLOAT_EQ (pointer.getCentreX(), 0.0f);
+    EXPECT_EQ (k.rim(), (juce::Rectangle<float>{16.0f, 9.5f, 57.0f, 57.0f}));
+}
+
+TEST (KnobGeometry, OffsetAndDegenerateBounds)
+{
+    const auto moved = LookGeometry::knob (10, 20, 89, 76, 0.0f, 1.2f * pi, 2.8f * pi);
+    EXPECT_EQ (moved.centre, (juce::Point<float>{54.5f, 58.0f}));
+    EXPECT_FLOAT_EQ (moved.angle, 1.2f * pi);
+
+    const auto tiny = LookGeometry::knob (0, 0, 4, 4, 1.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ (tiny.outerRadius, 0.0f);
+    EXPECT_EQ (tiny.rim().getWidth(), 0.0f); // never a negative size
+}
+
+// Pixels of `colour` on the ring of the arcs (radius 33 +- 2.5 round (44.5, 38)).
+int ringPixels (const juce::Image& image, juce::uint32 colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto distance = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom ({44.5f, 38.0f});
+            if (std::abs (distance - 33.0f) < 2.5f && EditorTest::countPixels (image, juce::Colour (colour), 6, {x, y, 1, 1}) == 1)
+                ++count;
+        }
+    return count;
+}
+
+TEST (KnobDrawing, ValueArcCoversNothingAtTheMinimumAndTheWholeTrackAtTheMaximum)
+{
+    KnobPicture atMin (0.0), atMax (1.0), half (0.5);
+    const auto minImage = EditorTest::render (atMin.slider);
+    const auto maxImage = EditorTest::render (atMax.slider);
+    const auto halfImage = EditorTest::render (half.slider);
+
+    EXPECT_EQ (EditorTest::countPixels (minImage, juce::Colour (mixPink), 60), 0); // not even a round cap
+    const auto track = ringPixels (minImage, trackGrey);
+    EXPECT_GT (track, 200);
+
+    EXPECT_EQ (ringPixels (maxImage, trackGrey), 0);
+    EXPECT_NEAR (ringPixels (maxImage, mixPink), track, track / 10);
+
+    EXPECT_NEAR (ringPixels (halfImage, mixPink), track / 2, track / 10);
+    EXPECT_NEAR (ringPixels (halfImage, trackGrey), track / 2, track / 10);
+}
+
+TEST (KnobDrawing, PointerTurnsClockwiseFromTheStartAngle)
+{
+    // Half way the pointer stands upright; a quarter of the way it points left, at three
+    // quarters right (angle 0 is up, angles grow clockwise).
+    const auto whiteAt = [] (double value, int x, int y)
+    {
+        KnobPicture knob (value);
+        return EditorTest::render (knob.slider).getPixelAt (x, y).getBrightness() > 0.9f;
+    };
+
+    EXPECT_TRUE (whiteAt (0.5, 44, 18));
+    EXPECT_FALSE (whiteAt (0.5, 24, 38));
+    EXPECT_TRUE (whiteAt (0.0 + 0.3 / 1.6, 24, 38)); // angle 1.5 pi: pointing left
+    EXPECT_TRUE (whiteAt (1.0 - 0.3 / 1.6, 64, 38)); // angle 2.5 pi: pointing right
+    EXPECT_FALSE (whiteAt (1.0 - 0.3 / 1.6, 24, 38));
+}
+
+TEST (LabelFit, ShrinksInHalfPointStepsToNineAndNoFurther)
+{
+    const juce::Font eleven (11.0f);
+    const juce::String text ("LOW DAMP");
+    const auto widthAt = [&] (float height)
+    { return eleven.withHeight (height).getStringWidthFloat (text); };
+
+    struct Case
+    {
+        float width;
+        float expectedHeight;
+    };
+    const Case cases[] = {
+        {widthAt (11.0f) + 0.5f, 11.0f}, // fits: keeps its size
+        {widthAt (10.5f) + 0.01f, 10.5f},
+        {widthAt (10.0f) + 0.01f, 10.0f},
+        {widthAt (9.5f) + 0.01f, 9.5f},
+        {widthAt (9.0f) - 1.0f, 9.0f}, // does not fit even at 9: stops there
+        {1.0f, 9.0f},
+        {0.0f, 11.0f}, // no room at all: left alone
+    };
+
+    for (auto& c : cases)
+        EXPECT_FLOAT_EQ (LookGeometry::fittedLabelFont (eleven, text, c.width).getHeight(), c.expectedHeight) << "width " << c.width;
+
+    EXPECT_FLOAT_EQ (LookGeometry::fittedLabelFont (eleven, {}, 1.0f).getHeight(), 11.0f);
+    // A font just above the floor takes one last step below it, never two.
+    EXPECT_FLOAT_EQ (LookGeometry::fittedLabelFont (juce::Font (9.2f), text, 1.0f).getHeight(), 8.7f);
+    EXPECT_FLOAT_EQ (LookGeometry::fittedLabelFont (juce::Font (8.0f), text, 1.0f).getHeight(), 8.0f);
+}
+
+TEST (LabelDrawing, NarrowCaptionIsDrawnSmallerAndNotCutWithAnEllipsis)
+{
+    VerbLookAndFeel look;
+    juce::Label label ({}, "LOW DAMP");
+    label.setLookAndFeel (&look);
+    label.setFont (juce::Font (11.0f));
+    label.setBorderSize ({});
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setJustificationType (juce::Justification::centred);
+
+    const auto inkColumns = [&label] (int width)
+    {
+        label.setBounds (0, 0, width, 13);
+        const auto image = EditorTest::render (label);
+        int columns = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 64)
+                {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+
+    const auto fullWidth = (int) std::ceil (juce::Font (11.0f).getStringWidthFloat ("LOW DAMP"));
+    const auto wide = inkColumns (fullWidth + 20);
+    const auto narrow = inkColumns (fullWidth - 6);
+    EXPECT_LT (narrow, wide);
+    EXPECT_GT (narrow, wide * 3 / 4); // the whole text, smaller, rather than a few letters and "..."
+    label.setLookAndFeel (nullptr);
+}
+
+TEST (LabelDrawing, DisabledLabelDrawsTextAndOutlineAtHalfAlpha)
+{
+    VerbLookAndFeel look;
+    juce::Component parent;
+    juce::Label label ({}, "MIX");
+    parent.addAndMakeVisible (label);
+    label.setLookAndFeel (&look);
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::red);
+    label.setBounds (0, 0, 60, 20);
+
+    const auto alphas = [&label]
+    {
+        const auto image = EditorTest::render (label);
+        int textAlpha = 0;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 58; ++x)
+                textAlpha = juce::jmax (textAlpha, (int) image.getPixelAt (x, y).getAlpha());
+        return std::pair<int, int>{textAlpha, image.getPixelAt (0, 10).getAlpha()};
+    };
+
+    const auto enabled = alphas();
+    EXPECT_GE (enabled.first, 250);
+    EXPECT_EQ (enabled.second, 255);
+
+    label.setEnabled (false);
+    const auto disabled = alphas();
+    EXPECT_NEAR (disabled.first, enabled.first / 2, 2);
+    EXPECT_NEAR (disabled.second, 128, 1);
+
+    label.setEnabled (true);
+    parent.setEnabled (false); // a disabled parent disables its children
+    EXPECT_NEAR (alphas().second, 128, 1);
+    label.setLookAndFeel (nullptr);
+}
+
+TEST (ToggleDrawing, PowerSymbolInTheTickColourWhenOnAndGreyWhenOff)
+{
+    VerbLookAndFeel look;
+    juce::ToggleButton button;
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 24, 20);
+    const auto tick = juce::Colour (0xFF4FBF6B);
+    button.setColour (juce::ToggleButton::tickColourId, tick);
+    const juce::Colour off (LookGeometry::powerOffColour);
+
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (LookGeometry::powerIconColour (button), tick);
+    const auto onImage = EditorTest::render (button);
+    EXPECT_GT (EditorTest::countPixels (onImage, tick, 4), 20);
+    EXPECT_EQ (EditorTest::countPixels (onImage, off, 4), 0);
+
+    button.setToggleState (false, juce::dontSendNotification);
+    EXPECT_EQ (LookGeometry::powerIconColour (button), off);
+    const auto offImage = EditorTest::render (button);
+    EXPECT_EQ (EditorTest::countPixels (offImage, tick, 4), 0);
+    EXPECT_GT (EditorTest::countPixels (offImage, off, 4), 20);
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (ToggleDrawing, PowerIconGeometry)
+{
+    const auto icon = LookGeometry::powerIcon (24, 20); // c = 20
+    EXPECT_FLOAT_EQ (icon.side, 17.0f);
+    EXPECT_FLOAT_EQ (icon.stroke, 1.8f);
+    EXPECT_EQ (icon.centre, (juce::Point<float>{12.0f, 10.0f}));
+    EXPECT_FLOAT_EQ (icon.arcRadius, 8.5f - 1.8f);
+    EXPECT_FLOAT_EQ (icon.bar.getX(), 11.1f);
+    EXPECT_FLOAT_EQ (icon.bar.getY(), 1.5f + 0.72f); // 0.4 stroke below the icon square's top
+    EXPECT_FLOAT_EQ (icon.bar.getWidth(), 1.8f);
+    EXPECT_FLOAT_EQ (icon.bar.getHeight(), 6.8f);
+
+    EXPECT_FLOAT_EQ (LookGeometry::powerIcon (10, 10).stroke, 1.4f); // thin icons keep a visible line
+    EXPECT_FLOAT_EQ (LookGeometry::powerIcon (2, 2).side, 0.0f);
+}
+
+TEST (VerbLookAndFeel, CarriesTheKnobLooksColours)
+{
+    VerbLookAndFeel look;
+    VelmorKnobLookAndFeel knobLook;
+
+    struct Expected
+    {
+        int id;
+        juce::uint32 argb;
+    };
+    const Expected table[] = {
+        {juce::Slider::textBoxTextColourId, 0xFFFFFFFF},
+        {juce::Slider::textBoxOutlineColourId, 0x00000000},
+        {juce::ComboBox::backgroundColourId, 0xFF2A2E36},
+        {juce::ComboBox::textColourId, 0xFFFFFFFF},
+        {juce::ComboBox::outlineColourId, 0xFF3A3F49},
+        {juce::PopupMenu::backgroundColourId, 0xFF23262D},
+    };
+
+    for (auto& e : table)
+    {
+        EXPECT_EQ (knobLook.findColour (e.id).getARGB(), e.argb) << std::hex << e.id;
+        EXPECT_EQ (look.findColour (e.id).getARGB(), e.argb) << std::hex << e.id;
+    }
+}
+
+namespace
+{
+struct BareEditor : juce::AudioProcessorEditor
+{
+    explicit BareEditor (juce::AudioProcessor& p)
+        : AudioProcessorEditor (p)
+    {
+        setSize (300, 200);
+    }
+};
+} // namespace
+
+TEST (VerbLookAndFeel, PopupMenusOpenInsideTheEditor)
+{
+    VelmorVerbAudioProcessor processor;
+    VerbLookAndFeel look;
+    BareEditor editor (processor);
+    juce::Component panel, elsewhere;
+    juce::ComboBox box;
+    editor.addAndMakeVisible (panel);
+    panel.addAndMakeVisible (box);
+    const juce::PopupMenu::Options none;
+
+    EXPECT_EQ (look.getParentComponentForMenuOptions (none.withTargetComponent (&box)), &editor);
+    EXPECT_EQ (look.getParentComponentForMenuOptions (none.withTargetComponent (&elsewhere)), nullptr);
+    EXPECT_EQ (look.getParentComponentForMenuOptions (none.withTargetComponent (&box).withParentComponent (&elsewhere)), &elsewhere);
+    EXPECT_EQ (look.getParentComponentForMenuOptions (none), nullptr);
+
+    {
+        auto gone = std::make_unique<juce::Component>();
+        const auto options = none.withTargetComponent (&box).withParentComponent (gone.get());
+        gone.reset(); // a parent that no longer exists is passed over
+        EXPECT_EQ (look.getParentComponentForMenuOptions (options), &editor);
+    }
+
+    // A real combo box menu becomes a child of the editor instead of a window of its own.
+    editor.setLookAndFeel (&look);
+    box.setBounds (10, 10, 120, 24);
+    box.addItemList ({"Room", "Hall", "Plate"}, 1);
+    box.showPopup();
+    const auto menuInEditor = [&editor]
+    {
+        for (auto* child : editor.getChildren())
+            if (child->getName() == "menu")
+                return child->isOnDesktop() == false;
+        return false;
+    };
+    EXPECT_TRUE (menuInEditor());
+    juce::PopupMenu::dismissAllActiveMenus();
+    editor.setLookAndFeel (nullptr);
+}

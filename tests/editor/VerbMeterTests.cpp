@@ -1,0 +1,195 @@
+#include "EditorTestSupport.h"
+#include "VelmorVerbAudioProcessor.h"
+#include "VerbLookAndFeel.h"
+#include "VerbMeter.h"
+
+namespace
+{
+constexpr float minus12Db = 0.25118864f;
+
+struct MeterRig
+{
+    VerbLookAndFeel look; // the editor's face for the numbers and captions
+    EditorTest::FixedLevels levels;
+    VerbMeter meter{levels};
+
+    MeterRig()
+    {
+        meter.setBounds (0, 0, 110, 272);
+        meter.setVisible (true);
+    }
+
+    void ticks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            meter.tick();
+    }
+
+    // Colour in the middle of bar `i` at height y of the picture.
+    static juce::Colour barPixel (const juce::Image& image, const VerbMeter& m, size_t i, float y, float scale = 1.0f)
+    {
+        return image.getPixelAt ((int) (m.getLayout().barRects[i].getCentreX() * scale), (int) (y * scale));
+    }
+};
+
+struct MeterFixture : testing::Test, MeterRig
+{
+};
+
+bool same (const VerbMeter::Repaint& r, bool bars, bool numbers) { return r.bars == bars && r.numbers == numbers; }
+} // namespace
+
+TEST_F (MeterFixture, RepaintsOnlyWhenADrawnPositionOrANumberChanges)
+{
+    EXPECT_TRUE (same (meter.tick(), true, true)); // the first tick draws the silent state
+    EXPECT_TRUE (same (meter.tick(), false, false));
+
+    levels.setAll (minus12Db);
+    EXPECT_TRUE (same (meter.tick(), true, true));
+    EXPECT_TRUE (same (meter.tick(), false, false)); // a steady level: nothing to draw
+    ticks (50);
+    EXPECT_TRUE (same (meter.tick(), false, false));
+
+    levels.setAll (minus12Db * 0.9999f); // 0.001 dB lower: no half pixel moves, the number holds
+    EXPECT_TRUE (same (meter.tick(), false, false));
+
+    levels.setAll (0.0f); // the bars fall, the held number stays
+    EXPECT_TRUE (same (meter.tick(), true, false));
+}
+
+TEST_F (MeterFixture, NumbersReadMinusInfUntilTheFirstAudibleLevelThenShowANewMaximumAtOnce)
+{
+    ticks (5);
+    EXPECT_EQ (MeterModel::readoutText (meter.getInputReadout()), "-inf");
+    EXPECT_EQ (meter.describeLevels(), "IN silent, OUT silent");
+
+    levels.linear = {minus12Db, 0.0f, 0.5f, 0.5f};
+    meter.tick();
+    EXPECT_EQ (MeterModel::readoutText (meter.getInputReadout()), "-12.0");
+    EXPECT_EQ (MeterModel::readoutText (meter.getOutputReadout()), "-6.0");
+    EXPECT_EQ (meter.describeLevels(), "IN -12.0 dB, OUT -6.0 dB");
+
+    levels.setAll (0.0f);
+    ticks (30);
+    EXPECT_EQ (MeterModel::readoutText (meter.getInputReadout()), "-12.0"); // held
+}
+
+TEST_F (MeterFixture, StandsStillWhileNotOnScreen)
+{
+    levels.setAll (1.0f);
+    meter.tick();
+    meter.setVisible (false);
+    levels.setAll (0.0f);
+
+    EXPECT_TRUE (same (meter.tick(), false, false));
+    EXPECT_EQ (meter.getBallistics().levelDb[0], 0.0f);
+
+    meter.setVisible (true); // resumes from the frozen values
+    meter.tick();
+    EXPECT_NEAR (meter.getBallistics().levelDb[0], -20.0f, 1.0e-4f);
+}
+
+TEST_F (MeterFixture, RepaintOfAnUnchangedMeterOnlyBlitsTheCachedBackground)
+{
+    levels.setAll (minus12Db);
+    meter.tick();
+    const auto first = EditorTest::render (meter);
+    EXPECT_EQ (meter.getBackgroundLayer().getRenderCount(), 1);
+
+    const auto second = EditorTest::render (meter);
+    EXPECT_EQ (meter.getBackgroundLayer().getRenderCount(), 1);
+    for (int y = 0; y < first.getHeight(); y += 3)
+        for (int x = 0; x < first.getWidth(); x += 3)
+            ASSERT_EQ (first.getPixelAt (x, y), second.getPixelAt (x, y)) << x << ", " << y;
+
+    meter.setSize (110, 200); // a new size needs a new picture
+    EditorTest::render (meter);
+    EXPECT_EQ (meter.getBackgroundLayer().getRenderCount(), 2);
+}
+
+TEST_F (MeterFixture, BarsFillFromTheBottomToTheirLevel)
+{
+    const auto slot = juce::Colour (0xFF14161A);
+    const auto& bar = meter.getLayout().barRects[0]; // y 22, height 226
+
+    levels.setAll (1.0f); // 0 dB: top at 22 + 226 * 6 / 54 = 47.1
+    meter.tick();
+    auto image = EditorTest::render (meter);
+    EXPECT_EQ (barPixel (image, meter, 0, 44.0f), slot);
+    EXPECT_NE (barPixel (image, meter, 0, 50.0f), slot);
+    EXPECT_NE (barPixel (image, meter, 0, bar.getBottom() - 2.0f), slot);
+
+    levels.setAll (2.0f); // +6 dB: the whole bar, red at the top
+    meter.tick();
+    image = EditorTest::render (meter);
+    const auto top = barPixel (image, meter, 0, 24.0f);
+    EXPECT_GT (top.getRed(), 200);
+    EXPECT_LT (top.getGreen(), 120);
+    const auto bottom = barPixel (image, meter, 0, bar.getBottom() - 3.0f);
+    EXPECT_GT (bottom.getGreen(), bottom.getRed()); // green at the bottom
+
+    levels.setAll (0.0039f); // below -48 dB: the bar is gone once it has fallen
+    for (int i = 0; i < 30; ++i)
+        meter.tick();
+    EXPECT_TRUE (MeterModel::isSilent (meter.getBallistics().levelDb[0]));
+}
+
+TEST (VerbMeterWithProcessor, MonoProcessorShowsTheSameLevelOnBothBarsOfAPair)
+{
+    VelmorVerbAudioProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout ({{juce::AudioChannelSet::mono()}, {juce::AudioChannelSet::mono()}}));
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (1, 256);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    VerbMeter meter (processor);
+    meter.setBounds (0, 0, 110, 272);
+    meter.setVisible (true);
+    meter.tick();
+
+    const auto& b = meter.getBallistics();
+    EXPECT_NEAR (b.levelDb[0], MeterModel::levelToDb (0.5f), 0.05f);
+    EXPECT_EQ (b.levelDb[0], b.levelDb[1]);
+    EXPECT_EQ (b.levelDb[2], b.levelDb[3]);
+    EXPECT_EQ (meter.getLayout().barRects.size(), 4u);
+}
+
+TEST (VerbMeterPictures, SilenceMinus12ClippingAndHeldPeaksAtScaleOneAndTwo)
+{
+    struct Scene
+    {
+        const char* name;
+        std::function<void (MeterRig&)> play;
+    };
+    const Scene scenes[] = {
+        {"silence", [] (MeterRig& f)
+         { f.ticks (3); }},
+        {"minus12", [] (MeterRig& f)
+         { f.levels.setAll (minus12Db); f.ticks (3); }},
+        {"clipping", [] (MeterRig& f)
+         { f.levels.linear = {1.4f, 1.1f, 2.0f, 1.0f}; f.ticks (3); }},
+        {"held-peaks", [] (MeterRig& f)
+         {
+             f.levels.linear = {0.9f, 0.7f, 0.5f, 0.35f};
+             f.ticks (2);
+             f.levels.linear = {0.1f, 0.08f, 0.06f, 0.05f};
+             f.ticks (8); // bars down, peak lines held above them
+         }},
+    };
+
+    for (auto& scene : scenes)
+    {
+        MeterRig rig;
+        scene.play (rig);
+        for (auto scale : {1.0f, 2.0f})
+        {
+            const auto image = EditorTest::render (rig.meter, scale);
+            EXPECT_EQ (image.getPixelAt (0, 0), juce::Colour (0xFF0C0F16)); // opaque corner outside the panel
+            EditorTest::savePicture (image, juce::String ("meter-") + scene.name + "-x" + juce::String ((int) scale));
+        }
+    }
+}
