@@ -1,14 +1,16 @@
 #include "OnScreen.h"
 
+#include "NativeWindow.h"
+
 bool isOnScreen (const juce::Component& component)
 {
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
+        if (!c->isVisible())
             return false;
 
     auto* peer = component.getPeer();
     if (peer == nullptr)
         return true; // not on the desktop yet: visible flags are all there is to go by
 
-    return component.isShowing() && ! peer->isMinimised();
+    return component.isShowing() && NativeWindow::isVisible (*peer) && !NativeWindow::isTopLevelMinimised (*peer);
 }
