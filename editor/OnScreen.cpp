@@ -1,5 +1,7 @@
 #include "OnScreen.h"
 
+#include "NativeWindow.h"
+
 bool isOnScreen (const juce::Component& component)
 {
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
@@ -10,5 +12,5 @@ bool isOnScreen (const juce::Component& component)
     if (peer == nullptr)
         return true; // not on the desktop yet: visible flags are all there is to go by
 
-    return component.isShowing() && !peer->isMinimised();
+    return component.isShowing() && NativeWindow::isVisible (*peer) && !NativeWindow::isTopLevelMinimised (*peer);
 }

@@ -58,12 +58,18 @@ void UserPresetStore::setBaseFolderOverride (std::optional<juce::File> folder)
     baseFolderOverride = std::move (folder);
 }
 
-juce::File UserPresetStore::getUserPresetFile() const
+juce::File UserPresetStore::getPluginFolder (const juce::File& base)
 {
-    if (baseFolder == juce::File())
+    if (base == juce::File())
         return {};
 
-    return baseFolder.getChildFile ("Orvik").getChildFile ("VELMOR ZOZI").getChildFile ("UserPresets.xml");
+    return base.getChildFile ("Orvik").getChildFile ("VELMOR ZOZI");
+}
+
+juce::File UserPresetStore::getUserPresetFile() const
+{
+    const auto folder = getPluginFolder (baseFolder);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("UserPresets.xml");
 }
 
 UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library) const

@@ -30,6 +30,11 @@ public:
         test programs keep every processor they create away from the user's presets. */
     static void setBaseFolderOverride (std::optional<juce::File> folder);
 
+    /** The plug-in's own folder, "Orvik/VELMOR ZOZI", under the application-data folder
+        `baseFolder`, where every per-user file of the plug-in lives; an empty File when the base
+        folder is unknown. */
+    static juce::File getPluginFolder (const juce::File& baseFolder);
+
     /** The preset file, or an empty File when the base folder is unknown. */
     juce::File getUserPresetFile() const;
 

@@ -11,7 +11,9 @@ run_ctest () # <build dir> [ctest args...]
 {
     local dir="$1"
     shift
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" "$@")
+    # The editor's and the end-to-end tests open real windows: a window manager runs in the display.
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+        bash "$root/scripts/with-window-manager.sh" ctest --output-on-failure --parallel "$jobs" "$@")
 }
 
 asan="$root/build/asan"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs the Windows build of the VST3 host check under Wine against the Windows bundle.
 #
-#   scripts/windows/wine-check.sh <Wine prefix folder> <velmor-vst3check.exe> <VELMOR ZOZI.vst3>
+#   scripts/windows/wine-check.sh <Wine prefix folder> <velmor-vst3check.exe> <VELMOR ZOZI.vst3> [<snapshot.png>]
 #
-# The Wine prefix is made anew on every run, so files a previous run left in the plug-in's
-# per-user folders cannot change the result. A virtual X display stands in for the screen that
-# the framework's message window expects.
+# The check also opens the plug-in's editor in a window and saves what the screen shows of it as
+# a PNG (by default "editor-snapshot.png" beside the Wine prefix). The Wine prefix is made anew
+# on every run, so files a previous run left in the plug-in's per-user folders cannot change the
+# result. A virtual X display stands in for the screen that the framework's windows expect.
 set -euo pipefail
 
 prefix="$1"
 check="$2"
 bundle="$3"
+snapshot="${4:-$(dirname "$prefix")/editor-snapshot.png}"
 
 wine="$(command -v wine64 || true)"
 if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
@@ -39,8 +41,9 @@ status=0
 # The check's own output, less Wine's carriage returns, is the result; Wine's chatter goes to a log.
 timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$1" wineboot --init >"$4/wineboot.log" 2>&1
-    "$1" "$2" "$3" 2>"$4/check-stderr.log"
-' wine-check "$wine" "$(to_windows "$check")" "$(to_windows "$bundle")" "$prefix" | tr -d '\r' || status=$?
+    "$1" "$2" "$3" --editor-snapshot "$5" 2>"$4/check-stderr.log"
+' wine-check "$wine" "$(to_windows "$check")" "$(to_windows "$bundle")" "$prefix" "$(to_windows "$snapshot")" \
+    | tr -d '\r' || status=$?
 echo "wine check: $(( $(date +%s) - start )) s"
 if [ "$status" -ne 0 ]; then
     echo "wine-check: failed with status $status; Wine's messages:" >&2

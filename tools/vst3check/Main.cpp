@@ -1,11 +1,20 @@
 // Loads a VST3 bundle through the framework's VST3 hosting, as a DAW would, and prints one line
 // per check. Exit code 0 only when every check passed. The same program is built for Linux and,
 // cross-compiled, for Windows, where it runs under Wine against the Windows bundle.
+#include "ScreenGrab.h"
 #include "Vst3Host.h"
 
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <set>
+
+namespace juce
+{
+// The framework's own message-loop step (its Windows and Linux messaging code); the modal
+// dispatch loop is switched off in this build.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -211,13 +220,90 @@ void checkPrograms (juce::AudioPluginInstance& plugin)
     }
     report (same, "programs: " + juce::String (count) + ": " + names.joinIntoString (", "));
 }
+/** The host's plug-in window: a desktop window with the system's title bar around the editor. */
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    explicit EditorWindow (juce::Component& editor)
+        : juce::DocumentWindow ("VELMOR ZOZI", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override {}
+};
+
+/** Runs the message loop for `milliseconds`, as a host's does while its window is open. */
+void dispatchFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+
+int countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+
+/** Opens the plug-in's editor in a window of its own, lets it draw, and saves what the screen
+    shows of it as a PNG. The picture comes from the screen: the plug-in's view is a window of the
+    module, which the host's own components cannot draw. */
+void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& snapshot)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        report (false, "editor: the plug-in made none");
+        return;
+    }
+
+    juce::Image image;
+    juce::Rectangle<int> area;
+    {
+        EditorWindow window (*editor);
+        dispatchFor (2000);
+
+        area = juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->getScreenBounds());
+        image = grabScreenArea (area);
+        if (! image.isValid())
+            image = editor->createComponentSnapshot (editor->getLocalBounds());
+        window.clearContentComponent();
+    }
+    editor.reset();
+    dispatchFor (200);
+
+    snapshot.deleteFile();
+    auto saved = false;
+    if (image.isValid())
+    {
+        juce::FileOutputStream out (snapshot);
+        saved = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // A window that drew nothing would be one flat colour.
+    const auto colours = image.isValid() ? countColours (image) : 0;
+    report (saved && colours >= 3,
+            "editor: " + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " on screen, "
+                + juce::String (colours) + " colours, snapshot " + snapshot.getFullPathName());
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const auto snapshotOption = argc == 4 && juce::String (argv[2]) == "--editor-snapshot";
+    if (argc != 2 && ! snapshotOption)
     {
-        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3>" << std::endl;
+        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>]" << std::endl;
         return 2;
     }
 
@@ -237,6 +323,8 @@ int main (int argc, char* argv[])
     checkAudio (plugin);
     checkTail (plugin);
     checkStateRoundTrip (plugin, bundle);
+    if (snapshotOption)
+        checkEditor (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])));
 
     plugin.releaseResources();
     loaded.instance.reset();

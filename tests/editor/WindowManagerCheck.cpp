@@ -1,0 +1,59 @@
+// Kept apart from every framework header: Xlib's macros (None, Bool, Status) clash with them.
+#include "WindowManagerCheck.h"
+
+#if VELMOR_TEST_HAS_XLIB
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+bool windowManagerIsRunning()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    auto found = false;
+    const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
+                                &type, &format, &count, &remaining, &data) == Success)
+            found = count == 1;
+        if (data != nullptr)
+            XFree (data);
+    }
+
+    XCloseDisplay (display);
+    return found;
+}
+
+bool serverWindowSize (unsigned long windowId, int& width, int& height)
+{
+    // One connection of our own for the whole test program: tests ask many times per window.
+    static auto* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    const auto ok = XGetGeometry (display, (::Window) windowId, &root, &x, &y, &w, &h, &border, &depth) != 0;
+
+    width = (int) w;
+    height = (int) h;
+    return ok;
+}
+#else
+bool windowManagerIsRunning()
+{
+    return true; // no X display to ask
+}
+
+bool serverWindowSize (unsigned long, int&, int&)
+{
+    return false;
+}
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+/** True when a window manager runs in the test's X display (it announces itself on the root
+    window). Real top-level windows of the framework need one; see scripts/with-window-manager.sh. */
+bool windowManagerIsRunning();
+
+/** The size the X server gives the window `windowId` (a peer's native handle) now, after the
+    window manager has handled every request that reached it; false when it cannot tell. */
+bool serverWindowSize (unsigned long windowId, int& width, int& height);

@@ -1,0 +1,66 @@
+#include "ScreenGrab.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstring>
+
+juce::Image grabScreenArea (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return {};
+
+    const auto width = area.getWidth();
+    const auto height = area.getHeight();
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+
+    juce::Image image;
+    if (memory != nullptr && bitmap != nullptr && bits != nullptr)
+    {
+        auto* previous = SelectObject (memory, bitmap);
+        const auto copied = BitBlt (memory, 0, 0, width, height, screen, area.getX(), area.getY(), SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+
+        if (copied)
+        {
+            image = juce::Image (juce::Image::ARGB, width, height, false);
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+            const auto* source = static_cast<const juce::uint32*> (bits);
+
+            // The screen's pixels are BGRX, the image's (premultiplied) BGRA: only the alpha is missing.
+            for (int y = 0; y < height; ++y)
+            {
+                auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
+                for (int x = 0; x < width; ++x)
+                    line[x] = source[(size_t) y * (size_t) width + (size_t) x] | 0xFF000000u;
+            }
+        }
+
+        SelectObject (memory, previous);
+    }
+
+    if (bitmap != nullptr)
+        DeleteObject (bitmap);
+    if (memory != nullptr)
+        DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return image;
+}
+#else
+juce::Image grabScreenArea (juce::Rectangle<int>)
+{
+    return {};
+}
+#endif
