@@ -193,3 +193,44 @@ TEST (VerbMeterPictures, SilenceMinus12ClippingAndHeldPeaksAtScaleOneAndTwo)
         }
     }
 }
+
+TEST (VerbMeterRepaints, FinerDisplaysSeeSmallerMoves)
+{
+    // The same slow settling of the bars, once at scale 1 and once inside a 3x transform: the
+    // magnified meter repaints for moves the plain one cannot show.
+    const auto barRepaints = [] (float scale)
+    {
+        EditorTest::FixedLevels levels;
+        juce::Component window;
+        VerbMeter meter (levels);
+        window.setBounds (0, 0, 400, 900);
+        window.setVisible (true);
+        window.addAndMakeVisible (meter);
+        meter.setBounds (0, 0, 110, 272);
+        meter.setTransform (juce::AffineTransform::scale (scale));
+
+        levels.setAll (minus12Db);
+        meter.tick();
+        levels.setAll (minus12Db * 0.944f); // half a dB lower: the bars glide down, the peaks hold
+        int count = 0;
+        for (int i = 0; i < 25; ++i)
+            count += meter.tick().bars ? 1 : 0;
+        return count;
+    };
+
+    const auto plain = barRepaints (1.0f);
+    EXPECT_GT (plain, 3);
+    EXPECT_GT (barRepaints (3.0f), plain);
+}
+
+TEST_F (MeterFixture, ScreenReadersHearTheLevels)
+{
+    EXPECT_EQ (meter.getTitle(), "Level meter");
+    levels.linear = {0.5f, 0.25f, 0.0f, 0.0f};
+    meter.tick();
+
+    const auto handler = meter.createAccessibilityHandler();
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+    EXPECT_TRUE (handler->getValueInterface()->isReadOnly());
+    EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), "IN -6.0 dB, OUT silent");
+}
