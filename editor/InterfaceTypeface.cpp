@@ -10,9 +10,12 @@ juce::StringArray interfaceTypefaceCandidates()
 #elif JUCE_MAC
     return {"Hiragino Sans", "Hiragino Kaku Gothic ProN"};
 #else
-    // Debian's fonts-ipafont-gothic (scripts/setup.sh installs it): the proportional face reads
-    // better in Latin captions than the fixed-pitch one.
-    return {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "IPAexGothic"};
+    // Debian's fonts-migmix (scripts/setup.sh installs it) covers Latin and every Japanese text of
+    // the editor, full-width signs included, and has a real bold face for the meter's numbers and
+    // the section titles. The framework scans only single-face font files and draws no fake bold,
+    // so the collections of Noto CJK are out of reach and the IPA faces (regular only) stay as
+    // fallbacks; of those, the proportional one reads better in Latin captions.
+    return {"MigMix 2P", "IPAPGothic", "IPAGothic", "IPAexGothic"};
 #endif
 }
 

@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ninja-build ccache
     xvfb xauth openbox
-    fonts-ipafont-gothic
+    fonts-migmix fonts-ipafont-gothic
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
     lilv-utils jalv jackd2 python3
 )

@@ -2,6 +2,7 @@
 #include "InterfaceTypeface.h"
 #include "VerbLookAndFeel.h"
 
+#include <algorithm>
 #include <set>
 
 TEST (InterfaceTypeface, FirstInstalledCandidateWins)
@@ -43,9 +44,9 @@ size_t distinct (const std::vector<std::string>& shapes) { return std::set<std::
 
 bool hasInk (const std::string& shape) { return shape.find ('#') != std::string::npos; }
 
-// Ten different characters from the editor's tooltips: kanji, hiragana, katakana and full-width
-// punctuation.
-const juce::String japanese = juce::String::fromUTF8 ("響空間種類部屋のきホ（");
+// Twelve different characters from the editor's tooltips: kanji, hiragana, katakana and the
+// full-width signs, which some Japanese faces leave out.
+const juce::String japanese = juce::String::fromUTF8 ("響空間種類部屋のきホ（／＋");
 const juce::String missingGlyph = juce::String::charToString ((juce::juce_wchar) 0xE000); // private use: no font draws it
 } // namespace
 
@@ -72,6 +73,22 @@ TEST (InterfaceTypeface, EditorTextsDrawRealJapaneseGlyphs)
     {
         EXPECT_LE (distinct (glyphShapes (juce::Font ("DejaVu Sans", 24.0f, juce::Font::plain), japanese)), 2u);
     }
+}
+
+TEST (InterfaceTypeface, BoldTextIsDrawnHeavierThanPlainText)
+{
+    const VerbLookAndFeel look;
+    const auto ink = [] (const juce::Font& font)
+    {
+        size_t count = 0;
+        for (auto& shape : glyphShapes (font, "IN OUT -12.0"))
+            count += (size_t) std::count (shape.begin(), shape.end(), '#');
+        return count;
+    };
+
+    // A face without a bold style falls back to its regular one: the meter's numbers would lose
+    // their weight.
+    EXPECT_GT (ink (juce::Font (24.0f, juce::Font::bold)), ink (juce::Font (24.0f)) * 11 / 10);
 }
 
 TEST (InterfaceTypeface, PictureOfATooltipText)
