@@ -4,6 +4,8 @@
 # links them. We compile each set of modules once, into one static library, and let everything
 # else see only the headers and definitions.
 
+include(${CMAKE_CURRENT_LIST_DIR}/JuceModulePatch.cmake)
+
 # Warnings for our own code; the framework's headers come in as SYSTEM includes.
 add_library(velmor_warnings INTERFACE)
 target_compile_options(velmor_warnings INTERFACE -Wall -Wextra)
