@@ -4,6 +4,8 @@
 # links them. We compile each set of modules once, into one static library, and let everything
 # else see only the headers and definitions.
 
+include(${CMAKE_CURRENT_LIST_DIR}/JuceModulePatch.cmake)
+
 # Warnings for our own code; the framework's headers come in as SYSTEM includes.
 add_library(velmor_warnings INTERFACE)
 target_compile_options(velmor_warnings INTERFACE -Wall -Wextra)
@@ -38,13 +40,22 @@ target_compile_definitions(velmor_juce_headers INTERFACE
     JUCE_MODULE_AVAILABLE_juce_core=1
     JUCE_MODULE_AVAILABLE_juce_audio_basics=1)
 
-# juce_core and juce_audio_basics compiled once, for the engine's own tests, benchmarks and tools.
+# The same for libraries that use juce_dsp as well (the measurement).
+add_library(velmor_juce_dsp_headers INTERFACE)
+target_link_libraries(velmor_juce_dsp_headers INTERFACE velmor_juce_headers)
+target_compile_definitions(velmor_juce_dsp_headers INTERFACE
+    JUCE_MODULE_AVAILABLE_juce_audio_formats=1
+    JUCE_MODULE_AVAILABLE_juce_dsp=1)
+
+# juce_core, juce_audio_basics, juce_audio_formats and juce_dsp compiled once, for the engine's
+# and the measurement's own tests, benchmarks and tools.
 add_library(velmor_juce_base STATIC)
 target_link_libraries(velmor_juce_base
-    PRIVATE juce::juce_core juce::juce_audio_basics
+    PRIVATE juce::juce_core juce::juce_audio_basics juce::juce_audio_formats juce::juce_dsp
     PUBLIC juce::juce_recommended_config_flags velmor_juce_system_libs)
 target_compile_definitions(velmor_juce_base PUBLIC ${VELMOR_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
 target_include_directories(velmor_juce_base SYSTEM INTERFACE
     $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(velmor_juce_base INTERFACE
-    JUCE_MODULE_AVAILABLE_juce_core=1 JUCE_MODULE_AVAILABLE_juce_audio_basics=1)
+    JUCE_MODULE_AVAILABLE_juce_core=1 JUCE_MODULE_AVAILABLE_juce_audio_basics=1
+    JUCE_MODULE_AVAILABLE_juce_audio_formats=1 JUCE_MODULE_AVAILABLE_juce_dsp=1)

@@ -88,6 +88,14 @@ void VerbGraph::Analyzer::publish (AnalysisResult&& result)
     ++version;
 }
 
+void VerbGraph::Analyzer::waitForWork (int ms)
+{
+    if (onSleep)
+        onSleep();
+
+    wait (ms);
+}
+
 void VerbGraph::Analyzer::run()
 {
     // The thread's own workspace, kept for its whole life: the engines stay prepared between
@@ -114,7 +122,7 @@ void VerbGraph::Analyzer::run()
 
         if (!job.pending)
         {
-            wait (idleWaitMs);
+            waitForWork (idleWaitMs);
             continue;
         }
 
@@ -126,7 +134,7 @@ void VerbGraph::Analyzer::run()
             // often than every 250 ms.
             if (sinceBurstStart < restSeconds || sinceLastPreview < previewIntervalSeconds)
             {
-                wait (movingWaitMs (sinceLastRequest, sinceLastPreview));
+                waitForWork (movingWaitMs (sinceLastRequest, sinceLastPreview));
                 continue;
             }
 
@@ -146,6 +154,10 @@ void VerbGraph::Analyzer::run()
         MeasureOptions options{fullRate, job.measured, job.full,
                                [this, id]
                                { return threadShouldExit() || requestCounter.load() != id; }};
+
+        if (onFullMeasurementStart)
+            onFullMeasurementStart();
+
         auto result = measureReverb (*workspace, job.settings, options);
 
         if (threadShouldExit())

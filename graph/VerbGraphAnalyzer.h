@@ -38,6 +38,11 @@ public:
 
     void run() override;
 
+    // For tests, set before startThread() and called on the analyzer thread: each time it goes
+    // to sleep (idle, or waiting for a moving control), and as a full measurement begins.
+    std::function<void()> onSleep;
+    std::function<void()> onFullMeasurementStart;
+
 private:
     struct Request
     {
@@ -50,6 +55,7 @@ private:
 
     double now() const;
     void publish (AnalysisResult&& result);
+    void waitForWork (int ms);
 
     const Clock clock;
 

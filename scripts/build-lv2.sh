@@ -12,11 +12,11 @@ start=$(date +%s)
 cmake --build "$build" --parallel "$jobs" --target VelmorZozi_LV2
 echo "build: $(( $(date +%s) - start )) s"
 
-folder="$build/plugin/VelmorZozi_artefacts/Release/LV2"
+lv2_bundle="$(artefact "$build" lv2_bundle)"
 dest="$HOME/.lv2"
 mkdir -p "$dest"
 rm -rf "$dest/VELMOR ZOZI.lv2.new"
-cp -R "$folder/VELMOR ZOZI.lv2" "$dest/VELMOR ZOZI.lv2.new"
+cp -R "$lv2_bundle" "$dest/VELMOR ZOZI.lv2.new"
 rm -rf "$dest/VELMOR ZOZI.lv2"
 mv "$dest/VELMOR ZOZI.lv2.new" "$dest/VELMOR ZOZI.lv2"
 echo "installed: $dest/VELMOR ZOZI.lv2"

@@ -29,9 +29,9 @@ configure "$cross" Release \
 cmake --build "$cross" --parallel "$jobs" --target VelmorZozi_VST3 velmor-vst3check
 echo "windows build: $(( $(date +%s) - start )) s"
 
-bundle="$cross/plugin/VelmorZozi_artefacts/Release/VST3/VELMOR ZOZI.vst3"
-module="$bundle/Contents/x86_64-win/VELMOR ZOZI.vst3"
-check="$cross/tools/velmor-vst3check.exe"
+bundle="$(artefact "$cross" vst3_bundle)"
+module="$(artefact "$cross" vst3_module)"
+check="$(artefact "$cross" vst3check)"
 bash "$root/scripts/windows/check-imports.sh" "$module" "$check"
 
 if [ "$run_wine" = 1 ]; then

@@ -27,7 +27,7 @@ cmake --build "$tests" --parallel "$jobs"
 
 # The other two targets before the final summary: the LV2 bundle just built, in Debian's LV2
 # tools and jalv; the Windows VST3, cross-built and checked under Wine.
-bash "$root/scripts/lv2-check.sh" "$tests/plugin/VelmorZozi_artefacts/RelWithDebInfo/LV2"
+bash "$root/scripts/lv2-check.sh" "$(dirname "$(artefact "$tests" lv2_bundle)")"
 bash "$root/scripts/build-windows.sh"
 
 run_ctest "$tests"

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "BandDecay.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -79,71 +81,10 @@ Stereo impulseResponse (const VerbSettings& settings, double sampleRate, double 
 
 double bandDecaySeconds (const Stereo& response, double sampleRate, double centreHz)
 {
-    const size_t n = response.left.size();
-    std::vector<double> energy (n, 0.0);
-
-    // Two identical band-pass sections (Q = sqrt 2) in series: about an octave wide.
-    const double w = 2.0 * M_PI * centreHz / sampleRate;
-    const double alpha = std::sin (w) / (2.0 * std::sqrt (2.0));
-    const double b0 = alpha / (1.0 + alpha), b2 = -b0;
-    const double a1 = -2.0 * std::cos (w) / (1.0 + alpha), a2 = (1.0 - alpha) / (1.0 + alpha);
-
-    for (const auto* channel : {&response.left, &response.right})
-    {
-        double s1a = 0, s2a = 0, s1b = 0, s2b = 0;
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double x = (*channel)[i];
-            const double ya = b0 * x + s1a;
-            s1a = -a1 * ya + s2a;
-            s2a = b2 * x - a2 * ya;
-            const double yb = b0 * ya + s1b;
-            s1b = -a1 * yb + s2b;
-            s2b = b2 * ya - a2 * yb;
-            energy[i] += yb * yb;
-        }
-    }
-
-    std::vector<double> backward (n + 1, 0.0);
-
-    for (size_t i = n; i-- > 0;)
-        backward[i] = backward[i + 1] + energy[i];
-
-    if (!(backward[0] > 0.0))
-        return 0.0;
-
-    // Least-squares line through the Schroeder curve between -5 and -25 dB.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    long count = 0;
-    bool reachedEnd = false;
-
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double level = 10.0 * std::log10 (backward[i] / backward[0] + 1.0e-300);
-
-        if (level <= -25.0)
-        {
-            reachedEnd = true;
-            break;
-        }
-
-        if (level <= -5.0)
-        {
-            const double t = (double) i / sampleRate;
-            sx += t;
-            sy += level;
-            sxx += t * t;
-            sxy += t * level;
-            ++count;
-        }
-    }
-
-    if (!reachedEnd || count < 8)
-        return 0.0;
-
-    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx); // dB per second
-    return slope < 0.0 ? -60.0 / slope : 0.0;
+    std::vector<double> integral;
+    velmor::octaveBandEnergy (response.left, response.right, sampleRate, centreHz, integral);
+    velmor::backwardIntegral (integral, integral);
+    return velmor::decayFromIntegral (integral, sampleRate);
 }
 
 bool allFinite (const Stereo& s)

@@ -32,8 +32,9 @@ Stereo noise (int numSamples, float amplitude, uint32_t seed = 1);
 // The wet impulse response of the given settings at a sample rate.
 Stereo impulseResponse (const VerbSettings& settings, double sampleRate, double seconds, int blockSize = 512);
 
-// Decay time to -60 dB in the octave band around centreHz: Schroeder backward integration
-// of the band energy, straight-line fit from -5 to -25 dB. Returns 0 when it cannot be measured.
+// Decay time to -60 dB in the octave band around centreHz, measured as the graph measures it:
+// Schroeder backward integration of the band energy, the -5 to -25 dB slope extended to 60 dB.
+// Returns 0 when it cannot be measured.
 double bandDecaySeconds (const Stereo& response, double sampleRate, double centreHz);
 
 bool allFinite (const Stereo& s);

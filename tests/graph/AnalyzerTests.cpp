@@ -1,17 +1,22 @@
 // The analyzer thread. Its decisions depend only on its clock, so most tests drive a clock of
-// their own and wait (generously) for the thread to act on each moment; only the outcome is
-// checked, never how long the machine took.
+// their own and wait for the thread to act on each moment: it reports each time it goes to
+// sleep, and a test that expects nothing waits until the thread has looked at the new moment
+// and gone back to sleep. Only the outcome is checked, never how long the machine took.
 #include "VerbGraphAnalyzer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
 {
 constexpr auto resultTimeout = std::chrono::seconds (60); // slow sanitizer builds on a busy machine
+constexpr int eventTimeoutMs = 60000;
 
 struct ManualClock
 {
@@ -24,10 +29,44 @@ struct ManualClock
     }
 };
 
-void sleepMs (int ms)
+// Counts the times the analyzer thread goes to sleep. The count lives as long as the thread
+// may still report to it.
+class SleepCounter
 {
-    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-}
+public:
+    explicit SleepCounter (VerbGraph::Analyzer& analyzer)
+        : state (std::make_shared<State>())
+    {
+        analyzer.onSleep = [state = state]
+        {
+            {
+                const std::lock_guard<std::mutex> guard (state->mutex);
+                ++state->count;
+            }
+            state->changed.notify_all();
+        };
+    }
+
+    // Waits until the thread has gone to sleep twice after this call: the second time it had
+    // decided on everything set before the call (the first may have been decided just before).
+    bool seesTheNewMoment()
+    {
+        std::unique_lock<std::mutex> lock (state->mutex);
+        const int target = state->count + 2;
+        return state->changed.wait_for (lock, resultTimeout, [&]
+                                        { return state->count >= target; });
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int count = 0; // guarded by mutex
+    };
+
+    std::shared_ptr<State> state;
+};
 
 bool waitForResult (VerbGraph::Analyzer& analyzer, AnalysisResult& out, int& lastVersion)
 {
@@ -38,20 +77,49 @@ bool waitForResult (VerbGraph::Analyzer& analyzer, AnalysisResult& out, int& las
         if (analyzer.fetch (out, lastVersion))
             return true;
 
-        sleepMs (2);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2)); // polls, as the graph's timer does
     }
 
     return false;
 }
 
-// Gives the thread time to act, then checks that it published nothing. A slow machine can only
-// make this pass more easily, never fail it wrongly.
-bool publishesNothing (VerbGraph::Analyzer& analyzer, int lastVersion, int ms = 30)
+// The thread has looked at the current moment, gone back to sleep, and published nothing.
+bool publishesNothing (VerbGraph::Analyzer& analyzer, SleepCounter& sleeps, int lastVersion)
 {
-    sleepMs (ms);
+    if (!sleeps.seesTheNewMoment())
+        return false;
+
     AnalysisResult ignored;
     return !analyzer.fetch (ignored, lastVersion);
 }
+
+// Holds the analyzer at the start of its next full measurement until the test lets it go on,
+// so the test can act while that measurement is surely in progress.
+class HeldMeasurement
+{
+public:
+    explicit HeldMeasurement (VerbGraph::Analyzer& analyzer)
+        : events (std::make_shared<Events>())
+    {
+        analyzer.onFullMeasurementStart = [events = events]
+        {
+            events->started.signal();
+            events->release.wait (eventTimeoutMs);
+        };
+    }
+
+    bool started() { return events->started.wait (eventTimeoutMs); }
+    void release() { events->release.signal(); }
+
+private:
+    struct Events
+    {
+        juce::WaitableEvent started;
+        juce::WaitableEvent release{true}; // stays open once opened: later measurements run freely
+    };
+
+    std::shared_ptr<Events> events;
+};
 
 VerbSettings settingsWithDecay (float decay)
 {
@@ -66,15 +134,16 @@ TEST (Analyzer, FullMeasurementWaitsUntilTheControlHasRested)
 {
     ManualClock clock;
     VerbGraph::Analyzer analyzer (clock.function());
+    SleepCounter sleeps (analyzer);
     ASSERT_TRUE (analyzer.startThread());
 
     int version = 0;
     const auto requested = settingsWithDecay (0.7f);
     analyzer.request (requested, true);
-    EXPECT_TRUE (publishesNothing (analyzer, version, 200));
+    EXPECT_TRUE (publishesNothing (analyzer, sleeps, version));
 
     clock.seconds = 0.119; // still inside the first 120 ms: no preview either
-    EXPECT_TRUE (publishesNothing (analyzer, version, 200));
+    EXPECT_TRUE (publishesNothing (analyzer, sleeps, version));
 
     clock.seconds = 0.12;
     AnalysisResult result;
@@ -90,7 +159,7 @@ TEST (Analyzer, FullMeasurementWaitsUntilTheControlHasRested)
 
     // Measured once: nothing more until the next request.
     clock.seconds = 5.0;
-    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+    EXPECT_TRUE (publishesNothing (analyzer, sleeps, version));
     EXPECT_FALSE (analyzer.fetch (result, version)) << "the same version is not handed out twice";
 }
 
@@ -100,6 +169,7 @@ TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
 {
     ManualClock clock;
     VerbGraph::Analyzer analyzer (clock.function());
+    SleepCounter sleeps (analyzer);
     ASSERT_TRUE (analyzer.startThread());
 
     constexpr int steps = 33; // 0 to 2 s in steps of 1/16 s: every time exact in binary
@@ -116,7 +186,7 @@ TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
 
         if (!previewDue)
         {
-            EXPECT_TRUE (publishesNothing (analyzer, version)) << "step " << step;
+            EXPECT_TRUE (publishesNothing (analyzer, sleeps, version)) << "step " << step;
             continue;
         }
 
@@ -143,7 +213,7 @@ TEST (Analyzer, DragMakesPreviewsEveryQuarterSecondThenOneFullMeasurement)
     EXPECT_EQ (version, previews + 1);
 
     clock.seconds = 10.0;
-    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+    EXPECT_TRUE (publishesNothing (analyzer, sleeps, version));
 }
 
 // A request that arrives while an older one is measured: the older result is never published.
@@ -151,15 +221,18 @@ TEST (Analyzer, NewerRequestAbandonsTheFullMeasurementInProgress)
 {
     ManualClock clock;
     VerbGraph::Analyzer analyzer (clock.function());
+    SleepCounter sleeps (analyzer);
+    HeldMeasurement held (analyzer);
     ASSERT_TRUE (analyzer.startThread());
 
     analyzer.request (settingsWithDecay (30.0f), true); // 12 s of response: a long measurement
     clock.seconds = 1.0;
-    sleepMs (40);
+    ASSERT_TRUE (held.started());
 
     const auto newer = settingsWithDecay (0.4f);
     analyzer.request (newer, false);
     clock.seconds = 1.2;
+    held.release();
 
     int version = 0;
     AnalysisResult result;
@@ -167,18 +240,22 @@ TEST (Analyzer, NewerRequestAbandonsTheFullMeasurementInProgress)
     EXPECT_EQ (version, 1);
     EXPECT_EQ (result.settings.decay, newer.decay);
     EXPECT_FALSE (result.full);
-    EXPECT_TRUE (publishesNothing (analyzer, version, 300));
+    EXPECT_TRUE (publishesNothing (analyzer, sleeps, version));
 }
 
 TEST (Analyzer, StoppingDuringAMeasurementPublishesNothing)
 {
     ManualClock clock;
     VerbGraph::Analyzer analyzer (clock.function());
+    HeldMeasurement held (analyzer);
     ASSERT_TRUE (analyzer.startThread());
 
     analyzer.request (settingsWithDecay (30.0f), true);
     clock.seconds = 1.0;
-    sleepMs (30);
+    ASSERT_TRUE (held.started());
+
+    analyzer.signalThreadShouldExit();
+    held.release();
     analyzer.stop();
 
     EXPECT_FALSE (analyzer.isThreadRunning());

@@ -1,7 +1,7 @@
 // velmor-render: runs the plug-in offline, through the same VST3 hosting a DAW uses, on a WAV
 // file or a generated test signal; writes the result as a WAV file and prints its peak, RMS and
 // the 1 kHz decay time of what follows the input.
-#include "DecayMeter.h"
+#include "BandDecay.h"
 #include "Vst3Host.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -190,6 +190,17 @@ void applySettings (juce::AudioPluginInstance& plugin, const Options& o)
 
 double levelDb (double linear) { return linear > 0.0 ? 20.0 * std::log10 (linear) : -200.0; }
 
+// The time to fall 60 dB in the octave around 1 kHz of what follows `decayStart`, measured as the
+// plug-in's graph measures it (a mono render counts as both channels); 0 when not measurable.
+double decay1kHz (const std::vector<std::vector<float>>& channels, size_t decayStart, double sampleRate)
+{
+    std::vector<double> integral;
+    velmor::octaveBandEnergy (channels.front(), channels.back(), sampleRate, 1000.0, integral);
+    integral.erase (integral.begin(), integral.begin() + (std::ptrdiff_t) std::min (decayStart, integral.size()));
+    velmor::backwardIntegral (integral, integral);
+    return velmor::decayFromIntegral (integral, sampleRate);
+}
+
 int run (const Options& o)
 {
     double sampleRate = o.sampleRate;
@@ -244,7 +255,6 @@ int run (const Options& o)
     const auto length = (int) out[0].size();
     juce::AudioBuffer<float> result (channels, length);
     double peak = 0.0, energy = 0.0;
-    std::vector<float> mono ((size_t) length, 0.0f);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < length; ++i)
         {
@@ -252,7 +262,6 @@ int run (const Options& o)
             result.setSample (ch, i, v);
             peak = std::max (peak, (double) std::abs (v));
             energy += (double) v * v;
-            mono[(size_t) i] += v / (float) channels;
         }
 
     // Written beside the target and moved into place, so a failed run never leaves half a file.
@@ -282,7 +291,7 @@ int run (const Options& o)
                 break;
             }
 
-    const auto decay = DecayMeter::decay1kHz (mono, sampleRate, (size_t) inputEnd);
+    const auto decay = decay1kHz (out, (size_t) inputEnd, sampleRate);
     std::cout << "wrote " << o.output.getFullPathName() << " (" << channels << " ch, " << sampleRate << " Hz, "
               << juce::String ((double) length / sampleRate, 2) << " s)\n"
               << "peak: " << juce::String (levelDb (peak), 1) << " dBFS\n"

@@ -1,0 +1,24 @@
+# Where this build tree puts what the scripts use, written by CMake into artefacts.sh in the
+# build folder, so that no script spells out a path with the build configuration in it:
+#
+#   source build/release/artefacts.sh && echo "$vst3_bundle"
+#
+# Paths are single-quoted for the shell; a build folder with a single quote in its name is not
+# supported.
+set(velmor_artefacts "# Written by CMake: what this build tree builds, and where.\n")
+
+function(velmor_artefact name target expression)
+    if(TARGET ${target})
+        set(velmor_artefacts "${velmor_artefacts}${name}='${expression}'\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(artefact_file "$<TARGET_GENEX_EVAL:VelmorZozi_VST3,$<TARGET_PROPERTY:VelmorZozi_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+velmor_artefact(vst3_bundle VelmorZozi_VST3 "${artefact_file}")
+velmor_artefact(vst3_module VelmorZozi_VST3 "$<TARGET_FILE:VelmorZozi_VST3>")
+velmor_artefact(lv2_bundle VelmorZozi_LV2
+    "$<TARGET_GENEX_EVAL:VelmorZozi_LV2,$<TARGET_PROPERTY:VelmorZozi_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+velmor_artefact(vst3check velmor-vst3check "$<TARGET_FILE:velmor-vst3check>")
+velmor_artefact(render velmor-render "$<TARGET_FILE:velmor-render>")
+
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/artefacts.sh" CONTENT "${velmor_artefacts}")

@@ -1,0 +1,111 @@
+#include "ThreadAllocationCounter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+// glibc's own allocator, which the replacements below forward to.
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
+// Plain thread-local values: reading them allocates nothing, even in a thread's first call.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+thread_local long frees = 0;
+
+void* counted (void* p) noexcept
+{
+    if (counting)
+        ++allocations;
+
+    return p;
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr && counting)
+        ++frees;
+
+    __libc_free (p);
+}
+
+void* allocate (std::size_t size)
+{
+    if (void* p = counted (__libc_malloc (size == 0 ? 1 : size)))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (void* p = counted (__libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size)))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+void ThreadAllocationCounter::startCountingThisThread() noexcept
+{
+    allocations = 0;
+    frees = 0;
+    counting = true;
+}
+
+ThreadAllocationCounter::Counts ThreadAllocationCounter::stopCountingThisThread() noexcept
+{
+    counting = false;
+    return {allocations, frees};
+}
+
+extern "C"
+{
+    void* malloc (std::size_t size) noexcept { return counted (__libc_malloc (size)); }
+    void* calloc (std::size_t count, std::size_t size) noexcept { return counted (__libc_calloc (count, size)); }
+    void free (void* p) noexcept { release (p); }
+
+    // A reallocation is a free and an allocation in one; growing in place still touches the heap.
+    void* realloc (void* p, std::size_t size) noexcept
+    {
+        if (p != nullptr && counting)
+            ++frees;
+
+        return counted (__libc_realloc (p, size));
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+
+        *result = counted (__libc_memalign (alignment, size));
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return counted (__libc_malloc (size == 0 ? 1 : size)); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return counted (__libc_malloc (size == 0 ? 1 : size)); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
