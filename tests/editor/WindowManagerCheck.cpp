@@ -1,7 +1,6 @@
 // Kept apart from every framework header: Xlib's macros (None, Bool, Status) clash with them.
 #include "WindowManagerCheck.h"
 
-#if VELMOR_TEST_HAS_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -46,14 +45,3 @@ bool serverWindowSize (unsigned long windowId, int& width, int& height)
     height = (int) h;
     return ok;
 }
-#else
-bool windowManagerIsRunning()
-{
-    return true; // no X display to ask
-}
-
-bool serverWindowSize (unsigned long, int&, int&)
-{
-    return false;
-}
-#endif
