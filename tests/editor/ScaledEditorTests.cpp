@@ -258,6 +258,8 @@ TEST_F (ScaledEditorTest, RendersTheCanvasScaledAtDisplayScalesOneAndTwo)
 
         // Where the canvas does not reach, the editor shows black.
         if (c.width * 480 > c.height * 900)
+        {
             EXPECT_EQ (image.getPixelAt (image.getWidth() - 30, image.getHeight() / 2).getARGB(), 0xFF000000u) << c.name;
+        }
     }
 }

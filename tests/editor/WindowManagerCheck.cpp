@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
+
 bool windowManagerIsRunning()
 {
     auto* display = XOpenDisplay (nullptr);
@@ -44,4 +46,18 @@ bool serverWindowSize (unsigned long windowId, int& width, int& height)
     width = (int) w;
     height = (int) h;
     return ok;
+}
+
+namespace
+{
+int reportXError (Display*, XErrorEvent* error)
+{
+    std::fprintf (stderr, "X error %d (request %d) ignored\n", (int) error->error_code, (int) error->request_code);
+    return 0;
+}
+} // namespace
+
+void reportXErrorsInsteadOfExiting()
+{
+    XSetErrorHandler (reportXError);
 }
