@@ -156,9 +156,14 @@ TEST_F (ScaledEditorTest, TheCanvasIsScaledToTheWindowAndTheOverlayCoversIt)
     editor.addAndMakeVisible (overlay);
     editor.overlay = &overlay;
 
+    // A window wider than the aspect is bounded by its height (black at the right), a higher one
+    // by its width.
     const std::pair<juce::Rectangle<int>, float> cases[] = {
-        {{0, 0, 450, 240}, 0.5f}, {{0, 0, 1170, 624}, 1.3f}, {{0, 0, 1035, 552}, 1.15f}, {{0, 0, 1000, 480}, 1.0f}, // wider than the aspect: the height decides, black at the right
-        {{0, 0, 900, 600}, 1.0f},                                                                                   // higher than the aspect: the width decides
+        {{0, 0, 450, 240}, 0.5f},
+        {{0, 0, 1170, 624}, 1.3f},
+        {{0, 0, 1035, 552}, 1.15f},
+        {{0, 0, 1000, 480}, 1.0f},
+        {{0, 0, 900, 600}, 1.0f},
     };
 
     for (const auto& [bounds, scale] : cases)
