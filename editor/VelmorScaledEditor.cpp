@@ -46,7 +46,9 @@ void VelmorScaledEditor::timerTick()
 
 void VelmorScaledEditor::finishSetup (double defaultScale)
 {
-    jassert (!setupDone);
+    jassert (!setupDone); // once, at the end of the derived constructor
+    if (setupDone)
+        return;
 
     canvas.onPaint = [this] (juce::Graphics& g)
     { paintCanvas (g); };

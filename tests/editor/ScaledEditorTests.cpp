@@ -156,9 +156,14 @@ TEST_F (ScaledEditorTest, TheCanvasIsScaledToTheWindowAndTheOverlayCoversIt)
     editor.addAndMakeVisible (overlay);
     editor.overlay = &overlay;
 
+    // A window wider than the aspect is bounded by its height (black at the right), a higher one
+    // by its width.
     const std::pair<juce::Rectangle<int>, float> cases[] = {
-        {{0, 0, 450, 240}, 0.5f}, {{0, 0, 1170, 624}, 1.3f}, {{0, 0, 1035, 552}, 1.15f}, {{0, 0, 1000, 480}, 1.0f}, // wider than the aspect: the height decides, black at the right
-        {{0, 0, 900, 600}, 1.0f},                                                                                   // higher than the aspect: the width decides
+        {{0, 0, 450, 240}, 0.5f},
+        {{0, 0, 1170, 624}, 1.3f},
+        {{0, 0, 1035, 552}, 1.15f},
+        {{0, 0, 1000, 480}, 1.0f},
+        {{0, 0, 900, 600}, 1.0f},
     };
 
     for (const auto& [bounds, scale] : cases)
@@ -222,29 +227,29 @@ TEST_F (ScaledEditorTest, RendersTheCanvasScaledAtDisplayScalesOneAndTwo)
 {
     struct Case
     {
-        int width;
+        int width, height;
         float displayScale;
         const char* name;
     };
 
     const Case cases[] = {
-        {900, 1.0f, "scaled-editor-900-x1.png"},
-        {900, 2.0f, "scaled-editor-900-x2.png"},
-        {765, 1.0f, "scaled-editor-765-x1.png"},
-        {765, 2.0f, "scaled-editor-765-x2.png"},
+        {900, 480, 1.0f, "scaled-editor-900-x1.png"},
+        {900, 480, 2.0f, "scaled-editor-900-x2.png"},
+        {765, 408, 1.0f, "scaled-editor-765-x1.png"},
+        {765, 408, 2.0f, "scaled-editor-765-x2.png"},
+        {1000, 480, 1.0f, "scaled-editor-1000x480-x1.png"}, // a host window wider than the aspect
     };
 
     TestScaledEditor editor (processor, scratch.folder);
-    editor.caption.setText ("DECAY", juce::dontSendNotification);
 
     for (const auto& c : cases)
     {
-        editor.setSize (c.width, c.width * 480 / 900);
+        editor.setSize (c.width, c.height);
         editor.applyScale();
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, c.displayScale);
         savePng (image, c.name);
 
-        const auto s = (float) c.width / 900.0f * c.displayScale;
+        const auto s = juce::jmin ((float) c.width / 900.0f, (float) c.height / 480.0f) * c.displayScale;
         ASSERT_EQ (image.getWidth(), juce::roundToInt (c.width * c.displayScale)) << c.name;
 
         // Pixels well inside the marker block, and just outside its left edge.
@@ -255,5 +260,11 @@ TEST_F (ScaledEditorTest, RendersTheCanvasScaledAtDisplayScalesOneAndTwo)
         EXPECT_EQ (at (marker.getRight() - 4.0f, marker.getBottom() - 4.0f), TestScaledEditor::markerColour) << c.name;
         EXPECT_NE (at (marker.getX() - 4.0f, marker.getY() + 4.0f), TestScaledEditor::markerColour) << c.name;
         EXPECT_EQ (at (5.0f, 5.0f), TestScaledEditor::backgroundColour) << c.name;
+
+        // Where the canvas does not reach, the editor shows black.
+        if (c.width * 480 > c.height * 900)
+        {
+            EXPECT_EQ (image.getPixelAt (image.getWidth() - 30, image.getHeight() / 2).getARGB(), 0xFF000000u) << c.name;
+        }
     }
 }

@@ -1,9 +1,10 @@
 // Kept apart from every framework header: Xlib's macros (None, Bool, Status) clash with them.
 #include "WindowManagerCheck.h"
 
-#if VELMOR_TEST_HAS_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstdio>
 
 bool windowManagerIsRunning()
 {
@@ -46,14 +47,17 @@ bool serverWindowSize (unsigned long windowId, int& width, int& height)
     height = (int) h;
     return ok;
 }
-#else
-bool windowManagerIsRunning()
-{
-    return true; // no X display to ask
-}
 
-bool serverWindowSize (unsigned long, int&, int&)
+namespace
 {
-    return false;
+int reportXError (Display*, XErrorEvent* error)
+{
+    std::fprintf (stderr, "X error %d (request %d) ignored\n", (int) error->error_code, (int) error->request_code);
+    return 0;
 }
-#endif
+} // namespace
+
+void reportXErrorsInsteadOfExiting()
+{
+    XSetErrorHandler (reportXError);
+}

@@ -7,3 +7,8 @@ bool windowManagerIsRunning();
 /** The size the X server gives the window `windowId` (a peer's native handle) now, after the
     window manager has handled every request that reached it; false when it cannot tell. */
 bool serverWindowSize (unsigned long windowId, int& width, int& height);
+
+/** Makes X errors reports instead of the end of the program, as hosts do. The framework leaves
+    Xlib's default handler in place inside a plug-in, and that one exits on errors the framework
+    provokes itself when a window is shown again (focusing it before the window manager mapped it). */
+void reportXErrorsInsteadOfExiting();
