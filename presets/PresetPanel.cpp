@@ -184,6 +184,12 @@ PresetPanel::PresetPanel (UserPresetStore& presetStore)
     viewport.setScrollBarThickness (Layout::scrollBarThickness);
     addAndMakeVisible (viewport);
 
+    // While naming, the veil and its prompt lie over the cards (which would otherwise cover the
+    // prompt) and under the name entry.
+    namingVeil.onPaint = [this] (juce::Graphics& g)
+    { paintNamingVeil (g); };
+    addChildComponent (namingVeil);
+
     closeButton.onClick = [this]
     { setVisible (false); };
     addAndMakeVisible (closeButton);
@@ -249,7 +255,7 @@ void PresetPanel::rebuildCategories()
             showCategory (i);
             repaint();
         };
-        addAndMakeVisible (button);
+        addAndMakeVisible (button, 0); // behind the naming veil
     }
 }
 
@@ -340,6 +346,7 @@ void PresetPanel::beginNaming()
     nameEditor.setTitle (texts.namePrompt);
     confirmButton.setButtonText (texts.confirm);
     cancelButton.setTitle (texts.cancel);
+    namingVeil.setVisible (true);
     nameEditor.setVisible (true);
     confirmButton.setVisible (true);
     cancelButton.setVisible (true);
@@ -390,6 +397,7 @@ void PresetPanel::cancelNaming()
 void PresetPanel::leaveNaming()
 {
     naming = false;
+    namingVeil.setVisible (false);
     nameEditor.setVisible (false);
     confirmButton.setVisible (false);
     cancelButton.setVisible (false);
@@ -435,6 +443,7 @@ void PresetPanel::resized()
         categoryButtons[i]->setBounds (Layout::categoryButton (layout.categoryColumn, categoryButtons.size(), i));
 
     viewport.setBounds (layout.cardViewport);
+    namingVeil.setBounds (layout.namingVeil);
     nameEditor.setBounds (layout.nameEditor);
     confirmButton.setBounds (layout.confirmButton);
     cancelButton.setBounds (layout.cancelButton);
@@ -471,14 +480,22 @@ void PresetPanel::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff232c38));
         g.fillRect ((float) layout.dividerX, (float) layout.categoryColumn.getY(), 1.0f,
                     (float) (layout.inner.getBottom() - layout.categoryColumn.getY()));
-        return;
     }
+}
 
+void PresetPanel::paintNamingVeil (juce::Graphics& g)
+{
+    const auto layout = Layout::compute (getWidth(), getHeight());
+    // Square at the top, rounded at the bottom along the box's own corners.
+    juce::Path veil;
+    const auto area = namingVeil.getLocalBounds().toFloat();
+    veil.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), 10.0f, 10.0f, false, false, true, true);
     g.setColour (juce::Colour (0xf0141a24));
-    g.fillRect (layout.namingVeil);
+    g.fillPath (veil);
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font (14.0f, juce::Font::bold));
-    g.drawText (texts.namePrompt, layout.namePrompt, juce::Justification::centredLeft, true);
+    g.drawText (Content::texts (english).namePrompt, layout.namePrompt - layout.namingVeil.getPosition(),
+                juce::Justification::centredLeft, true);
 }
 
 void PresetPanel::mouseUp (const juce::MouseEvent& e)

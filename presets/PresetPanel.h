@@ -56,6 +56,19 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
+    /** The veil and prompt of naming, laid over the cards and categories. */
+    class NamingVeil : public juce::Component
+    {
+    public:
+        std::function<void (juce::Graphics&)> onPaint;
+        void paint (juce::Graphics& g) override
+        {
+            if (onPaint)
+                onPaint (g);
+        }
+    };
+
+    void paintNamingVeil (juce::Graphics& g);
     void rebuildCategories();
     void setControlsEnabled (bool enabled);
     void leaveNaming();
@@ -71,6 +84,7 @@ private:
     juce::Component cardHolder;
     juce::OwnedArray<juce::Component> cards;
     juce::TextButton closeButton{"X"};
+    NamingVeil namingVeil; // over the cards and categories, under the name entry
     juce::TextEditor nameEditor;
     juce::TextButton confirmButton{"OK"};
     juce::TextButton cancelButton{"X"};

@@ -86,6 +86,20 @@ TEST_F (PanelBehaviour, SavingThroughTheNamingFlowStoresTheTrimmedNameAndKeepsTh
         EXPECT_FALSE (panel.getCategoryButton (i)->isEnabled()) << i;
     EXPECT_EQ (panel.getNameEditor().getTextToShowWhenEmpty(), "Enter preset name");
 
+    // The veil lies over the cards and categories; the entry and its buttons stay on top.
+    {
+        const auto image = render (panel);
+        const auto veiled = juce::Colour (0xff141a24);
+        for (auto p : {juce::Point<int> (300, 120), juce::Point<int> (125, 110), juce::Point<int> (700, 400)})
+        {
+            const auto pixel = image.getPixelAt (p.x, p.y);
+            EXPECT_LE (std::abs (pixel.getRed() - veiled.getRed()) + std::abs (pixel.getGreen() - veiled.getGreen()) + std::abs (pixel.getBlue() - veiled.getBlue()), 9) << p.toString();
+        }
+        EXPECT_GT (brightPixels (image, {230, 192, 200, 22}), 20);                                   // the prompt
+        EXPECT_EQ (image.getPixelAt (520, 226), juce::Colour (0xff0f141c));                          // the entry
+        EXPECT_GT (brightPixels (image, panel.getConfirmButton().getBounds().reduced (8), 150), 10); // "Save"
+    }
+
     processor.parameters.getParameter ("decay")->setValueNotifyingHost (0.7f);
     panel.getNameEditor().setText ("  Room A ");
     pressInNameEditor (juce::KeyPress::returnKey);
