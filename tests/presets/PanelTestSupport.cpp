@@ -6,23 +6,6 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace
-{
-// Every processor these tests create keeps its own user presets in a temporary folder, never in
-// the application-data folder of the person running the tests.
-class PresetFolderEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { UserPresetStore::setBaseFolderOverride (scratch.folder); }
-    void TearDown() override { UserPresetStore::setBaseFolderOverride (juce::File()); }
-
-private:
-    PanelTest::TemporaryFolder scratch;
-};
-
-[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment (new PresetFolderEnvironment);
-} // namespace
-
 namespace PanelTest
 {
 TemporaryFolder::TemporaryFolder()
@@ -134,28 +117,6 @@ void dispatchPending()
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
     }
-}
-
-juce::Image render (juce::Component& component, float scale)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
-void savePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (VELMOR_TEST_OUTPUT_DIR).getChildFile ("pictures");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 int brightPixels (const juce::Image& image, juce::Rectangle<int> area, int level)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorTestSupport.h"
 #include "PresetPanel.h"
 #include "UserPresetStore.h"
 #include "VelmorVerbAudioProcessor.h"
@@ -66,11 +67,10 @@ bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000);
 /** Handles every message already waiting, and those they post in turn. */
 void dispatchPending();
 
-/** `component` painted as a window of `scale` physical pixels per unit would show it. */
-juce::Image render (juce::Component& component, float scale = 1.0f);
-
-/** Writes `image` as "<build folder>/pictures/<name>.png" for a person to look at. */
-void savePicture (const juce::Image& image, const juce::String& name);
+// Rendering and saving pictures, shared with the editor's tests (which also keep every
+// processor's user presets in a temporary folder).
+using EditorTest::render;
+using EditorTest::savePicture;
 
 /** Pixels in `area` whose red, green and blue are all above `level`. */
 int brightPixels (const juce::Image& image, juce::Rectangle<int> area, int level = 200);
