@@ -322,3 +322,39 @@ TEST_F (PanelBehaviour, CardsAreChosenWithReturnOrSpace)
     EXPECT_LT (position (&card (0)), position (&card (1)));
     EXPECT_LT (position (&card (1)), (int) order.size());
 }
+
+TEST_F (PanelBehaviour, HoverLightensTheCardAndTheDeleteCornerTurnsRed)
+{
+    ASSERT_TRUE (store.saveCurrent ("Mine"));
+    panel.show();
+    chooseCategory (myPresets);
+    auto& mine = card (0);
+    auto& saveCard = card (1);
+    const juce::Point<int> plain{60, 60}, corner{mine.getWidth() - 17, 8}; // corner: on the circle, off the cross
+
+    const auto movesTo = [] (juce::Component& c, juce::Point<int> p)
+    {
+        c.mouseEnter (mouseAt (c, p));
+        c.mouseMove (mouseAt (c, p));
+    };
+
+    EXPECT_EQ (render (mine).getPixelAt (plain.x, plain.y), juce::Colour (0xff232a38));
+    EXPECT_NE (render (mine).getPixelAt (corner.x, corner.y), juce::Colour (0xffe0565f));
+
+    movesTo (mine, plain);
+    EXPECT_EQ (render (mine).getPixelAt (plain.x, plain.y), juce::Colour (0xff373d4a));
+    EXPECT_EQ (render (mine).getPixelAt (corner.x, corner.y), juce::Colour (0xff373d4a));
+
+    movesTo (mine, corner);
+    EXPECT_EQ (render (mine).getPixelAt (corner.x, corner.y), juce::Colour (0xffe0565f));
+
+    mine.mouseExit (mouseAt (mine, {-1, -1}));
+    EXPECT_EQ (render (mine).getPixelAt (plain.x, plain.y), juce::Colour (0xff232a38));
+    EXPECT_NE (render (mine).getPixelAt (corner.x, corner.y), juce::Colour (0xffe0565f));
+
+    // The save card lightens too, and has no delete corner.
+    EXPECT_EQ (render (saveCard).getPixelAt (plain.x, plain.y), juce::Colour (0xff1c2431));
+    movesTo (saveCard, corner);
+    EXPECT_EQ (render (saveCard).getPixelAt (plain.x, plain.y), juce::Colour (0xff303743));
+    EXPECT_EQ (render (saveCard).getPixelAt (corner.x, corner.y), juce::Colour (0xff303743));
+}
