@@ -77,3 +77,33 @@ TEST_F (PanelInWindow, TabMovesThroughTheCardsAndReturnChoosesTheFocusedOne)
     EXPECT_EQ (loadedFactory, std::vector<int>{3});
     EXPECT_FALSE (panel.isVisible());
 }
+
+TEST_F (PanelInWindow, TheSaveFailureAlertIsAWarningWithOneButton)
+{
+    const auto findAlert = []() -> juce::AlertWindow*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                return alert;
+        return nullptr;
+    };
+
+    for (const auto english : {true, false})
+    {
+        SCOPED_TRACE (english ? "English" : "Japanese");
+        showSaveFailedAlert (english);
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return findAlert() != nullptr; }));
+
+        auto* alert = findAlert();
+        EXPECT_EQ (alert->getName(), english ? juce::String ("Could not save presets")
+                                             : juce::String::fromUTF8 (u8"プリセットを保存できませんでした"));
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (alert->getNumButtons(), 1);
+
+        // Dismissed, the alert goes away by itself.
+        alert->exitModalState (0);
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return findAlert() == nullptr; }));
+    }
+}
