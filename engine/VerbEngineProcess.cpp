@@ -17,11 +17,11 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     const VerbTypeParams* type = &VerbTypeParams::forType (currentType);
     const bool dryOnly = mix.beginBlock();
 
-    // With pre-delay and size at rest the early taps read from fixed positions all block,
-    // and a run of samples is read tap by tap ahead of the sample loop. A type fade may
-    // switch the early reflections on in the middle of the block.
+    // With pre-delay and size staying put the early taps read from fixed positions all
+    // block, and a run of samples is read tap by tap ahead of the sample loop. A type fade
+    // may switch the early reflections on in the middle of the block.
     EarlyReflections::Positions tapPositions;
-    const bool tapsGlide = preDelayRamp.remaining > 0 || sizeRamp.remaining > 0;
+    const bool tapsGlide = !preDelayRamp.staysPut (numSamples) || !sizeRamp.staysPut (numSamples);
     const bool earlyAhead = !tapsGlide && (type->earlyLevel > 0.0f || VerbTypeParams::forType (settings.type).earlyLevel > 0.0f);
 
     if (!tapsGlide)
@@ -52,6 +52,11 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         {
             switchTypeAtSilentPoint();
             type = &VerbTypeParams::forType (currentType);
+
+            // The switch lands the size on its target; a size that stayed put just short
+            // of it moves the taps here.
+            if (!tapsGlide)
+                early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
         }
 
         const int count = runEnd - runStart;
@@ -92,6 +97,8 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             }
 
             preDelay.advanceBy ((uint32_t) count);
+            preDelayRamp.skip (count);
+            sizeRamp.skip (count);
         }
 
         for (int n = runStart; tapsGlide && n < runEnd; ++n)
