@@ -107,5 +107,9 @@ void FrameStats::publishFrame (float decaySeconds) noexcept
 
     history.store (framesDone, dry, ducked, mark, onset);
     ++framesDone;
+
+    if (framesDone >= 2 * OverlapHistory::frameCountWrap)
+        framesDone -= OverlapHistory::frameCountWrap;
+
     history.publish (framesDone);
 }

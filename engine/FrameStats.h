@@ -43,6 +43,10 @@ public:
 
     int32_t getFrameLength() const noexcept { return frameLength; }
 
+    // For tests: carries on as if `frameNumber` frames had been published, to reach the wrap
+    // of the frame count without days of audio.
+    void continueAtFrame (int32_t frameNumber) noexcept { framesDone = frameNumber; }
+
 private:
     OverlapHistory& history;
 
@@ -53,7 +57,7 @@ private:
     float recentDry[recentFrames] = {-100.0f, -100.0f, -100.0f};
     int32_t recentPos = 0;
     int32_t framesSinceOnset = 1000;
-    int32_t framesDone = 0;
+    int32_t framesDone = 0; // wraps as OverlapHistory::frameCountWrap describes
     bool tracking = false;
     int32_t trackFrames = 0;
     float tailStartDb = -100.0f;

@@ -103,6 +103,7 @@ void VerbEngine::reset()
 void VerbEngine::setSettings (const VerbSettings& newSettings) noexcept
 {
     settings = clampSettings (newSettings);
+    tailLengthSeconds.store (tailLengthFor (settings), std::memory_order_relaxed);
     const auto preDelaySamples = (float) (settings.predelay * sampleRate / 1000.0);
 
     if (snapPending)
@@ -132,9 +133,9 @@ void VerbEngine::setSettings (const VerbSettings& newSettings) noexcept
     mix.setTarget (settings.mix);
 }
 
-double VerbEngine::getTailLengthSeconds() const noexcept
+double VerbEngine::tailLengthFor (const VerbSettings& clamped) noexcept
 {
-    const double seconds = settings.predelay / 1000.0 + 1.25 * settings.decay + 0.2;
+    const double seconds = clamped.predelay / 1000.0 + 1.25 * clamped.decay + 0.2;
     return seconds < 0.5 ? 0.5 : (seconds > 30.0 ? 30.0 : seconds);
 }
 

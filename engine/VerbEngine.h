@@ -17,6 +17,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 // The stereo reverb. Works in place on a block: the dry signal goes in, dry and wet mixed
 // come out. Everything the audio path needs is allocated in prepare().
 class VerbEngine
@@ -31,7 +33,8 @@ public:
     void setSettings (const VerbSettings& newSettings) noexcept;
     void process (juce::AudioBuffer<float>& block) noexcept;
 
-    double getTailLengthSeconds() const noexcept;
+    // From the last setSettings; any thread may ask (hosts do, from their own threads).
+    double getTailLengthSeconds() const noexcept { return tailLengthSeconds.load (std::memory_order_relaxed); }
     const VerbSettings& getSettings() const noexcept { return settings; }
     const OverlapHistory& getOverlapHistory() const noexcept { return history; }
 
@@ -68,6 +71,8 @@ private:
     // are computed ahead of the wet path. Far shorter than the pre-delay lines' spare room.
     static constexpr int runLength = 56;
 
+    static double tailLengthFor (const VerbSettings& clamped) noexcept;
+
     void updateCoefficients (int numSamples) noexcept;
     void setupType (int type) noexcept;
     void switchTypeAtSilentPoint() noexcept;
@@ -80,6 +85,7 @@ private:
     bool prepared = false;
 
     VerbSettings settings;
+    std::atomic<double> tailLengthSeconds{tailLengthFor (VerbSettings{})}; // written by setSettings, read by any thread
     bool snapPending = true;
     int32_t currentType = 1;
 
