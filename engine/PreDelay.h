@@ -1,15 +1,16 @@
 #pragma once
 
+#include "DelayMemory.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 // The two pre-delay lines. One write index serves both; reads interpolate linearly so the
 // pre-delay (and the early taps that follow it) can glide without steps.
 class PreDelay
 {
 public:
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, DelayMemory& memory);
     void clear() noexcept;
 
     void write (float left, float right) noexcept { writeAhead (0, left, right); }
@@ -32,8 +33,8 @@ public:
     }
 
     // A read `delaySamples` behind the sample just written; 0 gives that sample itself.
-    float readLeft (float delaySamples) const noexcept { return read (lineL.data(), delaySamples); }
-    float readRight (float delaySamples) const noexcept { return read (lineR.data(), delaySamples); }
+    float readLeft (float delaySamples) const noexcept { return read (lineL, delaySamples); }
+    float readRight (float delaySamples) const noexcept { return read (lineR, delaySamples); }
 
     float read (const float* line, float delaySamples) const noexcept
     {
@@ -56,12 +57,12 @@ public:
         // Up to the end of the lines (the mirrored sample 0 serves the last pair), then on
         // from their start.
         const int beforeWrap = (int) std::min ((uint32_t) count, mask + 1u - start);
-        interpolate (lineL.data() + start, lineR.data() + start, fraction, beforeWrap, outLeft, outRight);
-        interpolate (lineL.data(), lineR.data(), fraction, count - beforeWrap, outLeft + beforeWrap, outRight + beforeWrap);
+        interpolate (lineL + start, lineR + start, fraction, beforeWrap, outLeft, outRight);
+        interpolate (lineL, lineR, fraction, count - beforeWrap, outLeft + beforeWrap, outRight + beforeWrap);
     }
 
-    const float* left() const noexcept { return lineL.data(); }
-    const float* right() const noexcept { return lineR.data(); }
+    const float* left() const noexcept { return lineL; }
+    const float* right() const noexcept { return lineR; }
 
     uint32_t getMask() const noexcept { return mask; }
     uint32_t getWriteIndex() const noexcept { return writeIndex; }
@@ -82,7 +83,8 @@ private:
         }
     }
 
-    std::vector<float> lineL, lineR;
+    float* lineL = nullptr; // length + 1 samples each, in the engine's DelayMemory
+    float* lineR = nullptr;
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
 };

@@ -73,7 +73,7 @@ public:
 
     static constexpr float injectionGain = Hadamard8::scale;
 
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, DelayMemory& memory);
 
     // Loads a type: line lengths, modulation rates, loop allpasses. The lines start silent;
     // the LFO phases run on so a type change does not restart the modulation.
@@ -124,12 +124,10 @@ private:
     Lines lowX1{}, lowX2{}, lowY1{}, lowY2{};
     Lines highX1{}, highX2{}, highY1{}, highY2{};
 
-    // Eight lines one after another. Each keeps a copy of its first three samples just past
-    // its end, so the four neighbours of a cubic read never wrap; the stride adds padding
-    // so that equal positions of the lines fall into different cache sets.
-    std::vector<float> lines;
+    // Eight lines in the engine's DelayMemory. Each keeps a copy of its first three samples
+    // just past its end, so the four neighbours of a cubic read never wrap.
+    std::array<float*, numLines> lines{};
     uint32_t lineLength = 0;
-    uint32_t lineStride = 0;
     uint32_t lineMask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
     static constexpr uint32_t guardSamples = 3;
@@ -168,18 +166,16 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
 
     // The four neighbours of each read position: one 16-byte load per line.
     Lines ym1, y0, y1, y2;
-    const float* lineData = lines.data();
-    const uint32_t stride = lineStride;
     const uint32_t mask = lineMask;
     const uint32_t w = writeIndex;
 
     // Four lines at a time: their four quads, transposed into one register per neighbour.
     for (size_t i = 0; i < n; i += 4)
     {
-        __m128 q0 = _mm_loadu_ps (lineData + (i + 0) * stride + ((w - whole[i + 0] - 2u) & mask));
-        __m128 q1 = _mm_loadu_ps (lineData + (i + 1) * stride + ((w - whole[i + 1] - 2u) & mask));
-        __m128 q2 = _mm_loadu_ps (lineData + (i + 2) * stride + ((w - whole[i + 2] - 2u) & mask));
-        __m128 q3 = _mm_loadu_ps (lineData + (i + 3) * stride + ((w - whole[i + 3] - 2u) & mask));
+        __m128 q0 = _mm_loadu_ps (lines[i + 0] + ((w - whole[i + 0] - 2u) & mask));
+        __m128 q1 = _mm_loadu_ps (lines[i + 1] + ((w - whole[i + 1] - 2u) & mask));
+        __m128 q2 = _mm_loadu_ps (lines[i + 2] + ((w - whole[i + 2] - 2u) & mask));
+        __m128 q3 = _mm_loadu_ps (lines[i + 3] + ((w - whole[i + 3] - 2u) & mask));
         _MM_TRANSPOSE4_PS (q0, q1, q2, q3);
         _mm_storeu_ps (y2.data() + i, q0);
         _mm_storeu_ps (y1.data() + i, q1);
@@ -254,14 +250,13 @@ inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL
         feedback[i] = mixed[i] + injectionGain * (TailLines::leftInSigns[i] * diffusedL + TailLines::rightInSigns[i] * diffusedR);
 
     const uint32_t writePosition = w & mask;
-    float* writeData = lines.data() + writePosition;
 
     for (size_t i = 0; i < n; ++i)
-        writeData[i * stride] = feedback[i];
+        lines[i][writePosition] = feedback[i];
 
     if (writePosition < guardSamples)
         for (size_t i = 0; i < n; ++i)
-            writeData[i * stride + lineLength] = feedback[i];
+            lines[i][writePosition + lineLength] = feedback[i];
 
     ++writeIndex;
 

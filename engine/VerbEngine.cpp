@@ -53,9 +53,12 @@ void VerbEngine::prepare (double newSampleRate, int newNumChannels)
     sampleRate = newSampleRate < maxSampleRate ? newSampleRate : maxSampleRate;
     numChannels = newNumChannels < 1 ? 1 : (newNumChannels > 2 ? 2 : newNumChannels);
 
-    preDelay.prepare (sampleRate);
-    diffuser.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u));
-    tail.prepare (sampleRate);
+    const auto allpassLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u);
+    memory.layOut ([&]
+                   {
+                       preDelay.prepare (sampleRate, memory);
+                       diffuser.prepare (allpassLength, memory);
+                       tail.prepare (sampleRate, memory); });
     early.prepare (sampleRate);
     decayDesign.prepare (sampleRate);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecayDesign.h"
+#include "DelayMemory.h"
 #include "DryWetMix.h"
 #include "Ducker.h"
 #include "EarlyReflections.h"
@@ -92,6 +93,7 @@ private:
     LowCutFilter lowCut;
     float currentLowCut = 150.0f;
 
+    DelayMemory memory; // every delay line of the stages below
     PreDelay preDelay;
     LinearRamp preDelayRamp; // samples
 

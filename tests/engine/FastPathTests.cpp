@@ -80,8 +80,11 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
     for (const auto& c : cases)
     {
         PreDelay aheadLines, plainLines;
-        aheadLines.prepare (48000.0);
-        plainLines.prepare (48000.0);
+        DelayMemory memory;
+        memory.layOut ([&]
+                       {
+                           aheadLines.prepare (48000.0, memory);
+                           plainLines.prepare (48000.0, memory); });
         EarlyReflections early;
         early.prepare (48000.0);
         EarlyReflections::Positions positions;
@@ -121,7 +124,9 @@ TEST (FastPath, PreDelayRunsMatchSingleReads)
     for (float delaySamples : {0.0f, 0.5f, 1.0f, 333.75f, 12000.0f})
     {
         PreDelay lines;
-        lines.prepare (48000.0);
+        DelayMemory memory;
+        memory.layOut ([&]
+                       { lines.prepare (48000.0, memory); });
         const int total = 2 * (int) lines.getLength() + 5;
         const auto input = noise (total, 1.0f, 13);
         std::vector<float> runL (45), runR (45);
@@ -210,8 +215,11 @@ TEST (FastPath, DiffuserRunsMatchSampleBySampleDiffusion)
         {
             const auto bufferLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * 0.012) + 8u);
             InputDiffuser runs, single;
-            runs.prepare (bufferLength);
-            single.prepare (bufferLength);
+            DelayMemory memory;
+            memory.layOut ([&]
+                           {
+                               runs.prepare (bufferLength, memory);
+                               single.prepare (bufferLength, memory); });
             runs.setup (VerbTypeParams::forType (type), sampleRate);
             single.setup (VerbTypeParams::forType (type), sampleRate);
 
