@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspKernels.h"
 #include "PreDelay.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ public:
 
         for (size_t i = 0; i < numTaps; ++i)
         {
-            const float value = (a[i] + (b[i] - a[i]) * positions.fraction[i]) * EarlyTaps::gain[i];
+            const float value = DspKernels::tapValue (a[i], b[i], positions.fraction[i], EarlyTaps::gain[i]);
             sumL += EarlyTaps::toLeft[i] * value;
             sumR += EarlyTaps::toRight[i] * value;
         }
@@ -151,9 +152,7 @@ public:
 
                 for (size_t i = 0; i < numTaps; ++i)
                 {
-                    const float a = pairs[i][n + 1];
-                    const float b = pairs[i][n];
-                    const float value = (a + (b - a) * positions.fraction[i]) * EarlyTaps::gain[i];
+                    const float value = DspKernels::tapValue (pairs[i][n + 1], pairs[i][n], positions.fraction[i], EarlyTaps::gain[i]);
                     sumL += EarlyTaps::toLeft[i] * value;
                     sumR += EarlyTaps::toRight[i] * value;
                 }
@@ -198,9 +197,7 @@ private:
         {
             for (int n = 0; n < count; ++n)
             {
-                const float a = pairs[n + 1];
-                const float b = pairs[n];
-                const float value = (a + (b - a) * fraction) * gain;
+                const float value = DspKernels::tapValue (pairs[n + 1], pairs[n], fraction, gain);
                 sumL[n] += toLeft * value;
                 sumR[n] += toRight * value;
             }

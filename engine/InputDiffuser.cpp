@@ -1,5 +1,7 @@
 #include "InputDiffuser.h"
 
+#include "DspKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,12 +71,7 @@ void InputDiffuser::allpassRun (std::size_t k, float* values, int count) noexcep
         float* __restrict x = values;
 
         for (int n = 0; n < piece; ++n)
-        {
-            const float d = delayed[n];
-            const float v = x[n] + g * d;
-            stored[n] = v;
-            x[n] = d - g * v;
-        }
+            x[n] = DspKernels::allpassStep (x[n], delayed[n], g, stored[n]);
 
         values += piece;
         count -= piece;

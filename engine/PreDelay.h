@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayMemory.h"
+#include "DspKernels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,9 +42,7 @@ public:
         const auto whole = (uint32_t) (int32_t) delaySamples;
         const float fraction = delaySamples - (float) (int32_t) delaySamples;
         const float* pair = line + ((writeIndex - whole - 1u) & mask);
-        const float a = pair[1];
-        const float b = pair[0];
-        return a + (b - a) * fraction;
+        return DspKernels::linearRead (pair[1], pair[0], fraction);
     }
 
     // `count` reads at a fixed delay, for the present sample and the ones after it (already
@@ -78,8 +77,8 @@ private:
     {
         for (int n = 0; n < count; ++n)
         {
-            outL[n] = pairsL[n + 1] + (pairsL[n] - pairsL[n + 1]) * fraction;
-            outR[n] = pairsR[n + 1] + (pairsR[n] - pairsR[n + 1]) * fraction;
+            outL[n] = DspKernels::linearRead (pairsL[n + 1], pairsL[n], fraction);
+            outR[n] = DspKernels::linearRead (pairsR[n + 1], pairsR[n], fraction);
         }
     }
 

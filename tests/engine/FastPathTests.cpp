@@ -23,25 +23,9 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
-// The butterfly one pair at a time, as the textbook writes it.
-void plainHadamard (std::array<float, 8>& a)
-{
-    for (size_t span = 1; span < 8; span *= 2)
-        for (size_t start = 0; start < 8; start += 2 * span)
-            for (size_t j = start; j < start + span; ++j)
-            {
-                const float sum = a[j] + a[j + span];
-                const float difference = a[j] - a[j + span];
-                a[j] = sum;
-                a[j + span] = difference;
-            }
-
-    for (auto& x : a)
-        x *= Hadamard8::scale;
-}
 } // namespace
 
-TEST (FastPath, HadamardMatchesThePlainButterflyToTheBit)
+TEST (FastPath, HadamardMatchesTheScalarButterflyToTheBit)
 {
     const auto inputs = noise (8 * 200, 3.0f, 7);
 
@@ -52,7 +36,7 @@ TEST (FastPath, HadamardMatchesThePlainButterflyToTheBit)
         fast[start % 8] = start % 3 == 0 ? -0.0f : 1.0e-30f; // signed zeros and tiny values too
         plain = fast;
         Hadamard8::inPlace (fast);
-        plainHadamard (plain);
+        Hadamard8::inPlaceScalar (plain);
 
         for (size_t i = 0; i < 8; ++i)
             ASSERT_TRUE (sameBits (fast[i], plain[i])) << start << " " << i << ": " << fast[i] << " vs " << plain[i];
