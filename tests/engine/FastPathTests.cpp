@@ -162,8 +162,8 @@ TEST (FastPath, LowCutRunsMatchTheSampleBySampleFilter)
 TEST (FastPath, BlockLengthDoesNotChangeTheOutputAtRest)
 {
     // Blocks of one sample run every stage strictly in turn; longer blocks compute the input
-    // stages of a stretch ahead. With the controls at rest both must give the same bits,
-    // also in blocks that end in the middle of a stretch.
+    // stages of a run ahead. With the controls at rest both must give the same bits,
+    // also in blocks that end in the middle of a run.
     const auto input = noise (48000, 0.5f, 11);
 
     for (int type = 0; type < 3; ++type)
