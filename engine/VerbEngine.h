@@ -110,7 +110,7 @@ private:
         return type.sizeScaleMin + (type.sizeScaleMax - type.sizeScaleMin) * size;
     }
 
-    float earlyAtLevel (float early, const VerbTypeParams& type) const noexcept { return early * type.earlyLevel * earlyGain; }
+    static float earlyAtLevel (float early, float typeLevel, float extraGain) noexcept { return early * typeLevel * extraGain; }
 
     static double tailLengthFor (const VerbSettings& clamped) noexcept;
 

@@ -108,12 +108,17 @@ void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run
     preDelay.readRun (preDelayRamp.current, count, run.diffusedL, run.diffusedR);
     std::fill_n (run.sizeScale, count, sizeScaleFor (*plan.type, sizeRamp.current));
 
-    if (plan.type->earlyLevel > 0.0f)
+    // The levels in locals: the compiler cannot tell that the run's arrays do not overlap
+    // them, and would load them again for every sample instead of vectorising the loop.
+    const float typeLevel = plan.type->earlyLevel;
+    const float extraGain = earlyGain;
+
+    if (typeLevel > 0.0f)
     {
         for (int k = 0; k < count; ++k)
         {
-            run.earlyL[k] = earlyAtLevel (run.earlyL[k], *plan.type);
-            run.earlyR[k] = earlyAtLevel (run.earlyR[k], *plan.type);
+            run.earlyL[k] = earlyAtLevel (run.earlyL[k], typeLevel, extraGain);
+            run.earlyR[k] = earlyAtLevel (run.earlyR[k], typeLevel, extraGain);
         }
     }
     else
@@ -147,8 +152,8 @@ void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run
         {
             early.locate (preDelaySamples, size, positions);
             early.process (preDelay, positions, earlyL, earlyR);
-            earlyL = earlyAtLevel (earlyL, *plan.type);
-            earlyR = earlyAtLevel (earlyR, *plan.type);
+            earlyL = earlyAtLevel (earlyL, plan.type->earlyLevel, earlyGain);
+            earlyR = earlyAtLevel (earlyR, plan.type->earlyLevel, earlyGain);
         }
 
         run.earlyL[k] = earlyL;
