@@ -9,8 +9,7 @@
 // to start at the same offset within a 4 KB page: then the same index of every line falls into
 // the same cache set, and a dozen streams fight over a set while others stay empty. Here each
 // line starts on a cache line of its own and seven cache lines further round the 4 KB pattern
-// than the line before, so lines in lockstep spread over the sets. The cost of a block then no
-// longer depends on where the allocator happened to put the buffers.
+// than the line before, so lines in lockstep spread over the sets, wherever the allocation lands.
 //
 // The layout is made in two passes of the same code: the first only counts, the second hands
 // out addresses in one zeroed allocation (see layOut).
