@@ -1,13 +1,17 @@
 // Cost of the reverb engine per stereo frame, against JUCE's own juce::Reverb on the same
-// signal in the same run: 60 s of stereo noise bursts at 48 kHz in 512-sample blocks.
+// signal in the same run: stereo noise bursts at 48 kHz in 512-sample blocks.
 //
-//   velmor_engine_bench [seconds] [repeats] [case]
+//   velmor_engine_bench [seconds] [rounds] [case]
 //
-// `case` (0-3) runs a single case, for instruction counts under callgrind.
+// `seconds` of signal (default 20) per run, `rounds` (default 9, at least 7) runs of every
+// case; `case` (an index into the table) runs that case alone, for cachegrind or callgrind.
 //
-// Build in Release. The engine and the reference take turns block by block and are timed
-// in thread CPU time; each case runs `repeats` times and the best run counts, which keeps a
-// shared, noisy machine from skewing the ratios.
+// Build in Release. Within a run the engine and the reference take turns block by block and
+// are timed in thread CPU time. A round runs every case once, in a rotating order, each with
+// a freshly allocated engine, so the buffers land somewhere new every time; the table gives
+// the median and the spread over the rounds, never only the best run, because a user gets
+// the typical run.
+#include "ControlMoves.h"
 #include "VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -22,8 +26,11 @@
 
 namespace
 {
+using ControlMoves::Move;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
+constexpr int minRounds = 7;
 
 struct Signal
 {
@@ -58,12 +65,6 @@ double threadSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
-struct Timing
-{
-    double engineNs = 0.0;    // per stereo frame
-    double referenceNs = 0.0; // per stereo frame
-};
-
 // Every knob moves every block, so the design and the per-sample coefficient steps run
 // all the time; the type changes every second, so the type fade runs too.
 VerbSettings movingSettings (int blockIndex)
@@ -85,14 +86,45 @@ VerbSettings movingSettings (int blockIndex)
     return s;
 }
 
-// The engine and juce::Reverb take turns block by block on the same signal, so a busy
-// neighbour on the machine slows both alike and the ratio stays meaningful.
-Timing timeCase (const Signal& input, int type, bool moving)
+struct Case
 {
+    const char* name;
+    int type;
+    Move move; // made once, at the second block, as a user turns a knob or picks a program
+    bool moving;
+};
+
+// clang-format off
+constexpr Case cases[] = {
+    // name                              type move                  moving
+    { "Room, defaults",                  0,   Move::none,           false },
+    { "Hall, defaults",                  1,   Move::none,           false },
+    { "Plate, defaults",                 2,   Move::none,           false },
+    { "Hall, after a SIZE move",         1,   Move::size,           false },
+    { "Hall, after a PRE-DELAY move",    1,   Move::preDelay,       false },
+    { "after a change to Big Hall",      1,   Move::programChange,  false },
+    { "every knob moving",               1,   Move::none,           true  },
+};
+// clang-format on
+
+constexpr int defaultsCase = 1; // the after-move cases are held against Hall at its defaults
+
+struct Timing
+{
+    double engineNs = 0.0;    // per stereo frame
+    double referenceNs = 0.0; // per stereo frame
+};
+
+// One run of a case: the engine and juce::Reverb take turns block by block on the same
+// signal, so a busy neighbour on the machine slows both alike.
+Timing timeCase (const Signal& input, const Case& c)
+{
+    VerbSettings initial;
+    initial.type = c.type;
+    const VerbSettings moved = ControlMoves::after (c.move, initial);
+
     VerbEngine engine;
-    VerbSettings settings;
-    settings.type = type;
-    engine.setSettings (settings);
+    engine.setSettings (initial);
     engine.prepare (sampleRate, 2);
 
     juce::Reverb reverb;
@@ -116,7 +148,7 @@ Timing timeCase (const Signal& input, int type, bool moving)
         const double t0 = threadSeconds();
         reverb.processStereo (referenceBlock.getWritePointer (0), referenceBlock.getWritePointer (1), blockSize);
         const double t1 = threadSeconds();
-        engine.setSettings (moving ? movingSettings (index) : settings);
+        engine.setSettings (c.moving ? movingSettings (index) : (index >= 1 ? moved : initial));
         engine.process (engineBlock);
         const double t2 = threadSeconds();
 
@@ -128,51 +160,74 @@ Timing timeCase (const Signal& input, int type, bool moving)
     return {engineSeconds * 1.0e9 / frames, referenceSeconds * 1.0e9 / frames};
 }
 
-struct Case
+struct Summary
 {
-    const char* name;
-    int type;
-    bool moving;
+    double median = 0.0, low = 0.0, high = 0.0;
 };
+
+Summary summarise (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    return {median, values.front(), values.back()};
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof (argv[1]) : 60.0;
-    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    const double seconds = argc > 1 ? std::atof (argv[1]) : 20.0;
+    const int rounds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 9;
     const int onlyCase = argc > 3 ? std::atoi (argv[3]) : -1;
     const auto input = noiseBursts ((int) (seconds * sampleRate));
+    constexpr int numCases = (int) std::size (cases);
 
-    const Case cases[] = {
-        {"Room, defaults", 0, false},
-        {"Hall, defaults", 1, false},
-        {"Plate, defaults", 2, false},
-        {"worst case, every knob moving", 1, true},
-    };
-
-    std::printf ("%.0f s of stereo noise bursts at %.0f Hz, %d-sample blocks, best of %d runs\n\n", seconds, sampleRate,
-                 blockSize, repeats);
-    std::printf ("%-32s %12s %14s %12s %16s\n", "case", "ns/frame", "realtime x", "juce ns", "ratio to juce");
-
-    for (int index = 0; index < (int) std::size (cases); ++index)
+    if (onlyCase >= 0)
     {
-        if (onlyCase >= 0 && index != onlyCase)
-            continue;
+        if (onlyCase >= numCases)
+            return 1;
 
-        const auto& c = cases[index];
-        Timing best{1.0e30, 1.0e30};
-        double bestRatio = 1.0e30;
-
-        for (int run = 0; run < repeats; ++run)
+        for (int round = 0; round < rounds; ++round)
         {
-            const auto t = timeCase (input, c.type, c.moving);
-            best.engineNs = std::min (best.engineNs, t.engineNs);
-            best.referenceNs = std::min (best.referenceNs, t.referenceNs);
-            bestRatio = std::min (bestRatio, t.engineNs / t.referenceNs);
+            const auto t = timeCase (input, cases[onlyCase]);
+            std::printf ("%-34s %8.1f ns/frame (juce::Reverb %.1f)\n", cases[onlyCase].name, t.engineNs, t.referenceNs);
         }
 
-        const double realtime = 1.0e9 / sampleRate / best.engineNs;
-        std::printf ("%-32s %12.1f %14.1f %12.1f %16.2f\n", c.name, best.engineNs, realtime, best.referenceNs, bestRatio);
+        return 0;
+    }
+
+    if (rounds < minRounds)
+        std::printf ("note: fewer than %d rounds give no meaningful median\n", minRounds);
+
+    std::vector<std::vector<double>> engineNs ((size_t) numCases);
+    std::vector<double> referenceNs;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int k = 0; k < numCases; ++k)
+        {
+            const int index = (k + round) % numCases;
+            const auto t = timeCase (input, cases[index]);
+            engineNs[(size_t) index].push_back (t.engineNs);
+            referenceNs.push_back (t.referenceNs);
+        }
+    }
+
+    const auto reference = summarise (referenceNs);
+    const auto defaults = summarise (engineNs[(size_t) defaultsCase]);
+
+    std::printf ("%.0f s of stereo noise bursts at %.0f Hz, %d-sample blocks, %d interleaved rounds\n", seconds,
+                 sampleRate, blockSize, rounds);
+    std::printf ("juce::Reverb: median %.1f ns/frame, spread %.1f..%.1f\n\n", reference.median, reference.low,
+                 reference.high);
+    std::printf ("%-34s %9s %19s %10s %12s %14s\n", "case (ns per stereo frame)", "median", "spread (min..max)",
+                 "spread %", "x juce", "x Hall defaults");
+
+    for (int index = 0; index < numCases; ++index)
+    {
+        const auto s = summarise (engineNs[(size_t) index]);
+        std::printf ("%-34s %9.1f %9.1f..%-9.1f %9.1f %12.2f %14.3f\n", cases[index].name, s.median, s.low, s.high,
+                     100.0 * (s.high - s.low) / s.median, s.median / reference.median, s.median / defaults.median);
     }
 
     return 0;

@@ -1,12 +1,14 @@
 // Prints a 64-bit fingerprint of the engine's output bits (and its overlap history) for a
-// table of scenarios: every type at rest, every knob moving, mono, odd block lengths,
-// several rates. Run it before and after a change to the engine: a speed-up that keeps the
+// table of scenarios: every type at rest, every knob moving, a single move of SIZE or
+// PRE-DELAY and a program change (each followed by rest), mono, odd block lengths, several
+// rates. Run it before and after a change to the engine: a speed-up that keeps the
 // sound must leave every line unchanged.
 //
 //   velmor_engine_fingerprint [folder]
 //
 // With a folder, each scenario's raw output (32-bit floats, block by block, channel after
 // channel) is also written there, to find the first sample that differs.
+#include "ControlMoves.h"
 #include "VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -20,6 +22,8 @@
 
 namespace
 {
+using ControlMoves::Move;
+
 struct Scenario
 {
     const char* name;
@@ -30,6 +34,8 @@ struct Scenario
     bool moving;
     float duck;
     float mix;
+    ControlMoves::Move move = ControlMoves::Move::none; // at the second block
+    int typeAtSecond = -1;                              // a type change two seconds in, when not -1
 };
 
 // clang-format off
@@ -47,6 +53,13 @@ constexpr Scenario scenarios[] = {
     { "moving 8192 8k",      8000.0,   2,  8192,  0,   true,  0.0f, 0.25f },
     { "rest 4096 8k",        8000.0,   2,  4096,  1,   false, 0.0f, 0.25f },
     { "rest 2048 384k",      384000.0, 2,  2048,  0,   false, 0.3f, 0.5f  },
+    // name                  rate      ch  block  type moving duck  mix    move at block 1   type at 2 s
+    { "size move 512",       48000.0,  2,  512,   1,   false, 0.0f, 0.25f, Move::size             },
+    { "pre-delay move 480",  48000.0,  2,  480,   0,   false, 0.4f, 0.25f, Move::preDelay         },
+    { "big hall 512",        48000.0,  2,  512,   0,   false, 0.0f, 0.25f, Move::programChange    },
+    { "size move, room 64",  48000.0,  2,  64,    1,   false, 0.0f, 0.25f, Move::size,       0    },
+    { "pre-delay move 1",    44100.0,  1,  1,     2,   false, 0.0f, 0.25f, Move::preDelay         },
+    { "size move 4096 8k",   8000.0,   2,  4096,  0,   false, 0.0f, 0.25f, Move::size,       2    },
 };
 // clang-format on
 
@@ -58,7 +71,15 @@ VerbSettings settingsAt (const Scenario& s, int blockIndex)
     v.mix = s.mix;
 
     if (!s.moving)
+    {
+        if (blockIndex >= 1)
+            v = ControlMoves::after (s.move, v);
+
+        if (s.typeAtSecond >= 0 && (double) blockIndex * s.blockSize >= 2.0 * s.sampleRate)
+            v.type = s.typeAtSecond;
+
         return v;
+    }
 
     const double t = (double) blockIndex * s.blockSize / s.sampleRate;
     auto wave = [t] (double hz, double phase)

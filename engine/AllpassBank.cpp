@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void AllpassBank::prepare (uint32_t bufferLength)
+void AllpassBank::prepare (uint32_t bufferLength, DelayMemory& memory)
 {
-    buffer.assign ((std::size_t) bufferLength * size, 0.0f);
+    buffer = memory.take ((std::size_t) bufferLength * size);
     mask = bufferLength - 1u;
     writeIndex = 0;
 }
@@ -17,6 +17,8 @@ void AllpassBank::setup (const std::array<int32_t, size>& delaySamples, float ga
         delay[k] = std::clamp (delaySamples[k], (int32_t) 1, longest);
 
     gain = gainForAll;
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    if (buffer != nullptr) // before prepare there is no buffer yet
+        std::fill_n (buffer, (std::size_t) (mask + 1u) * size, 0.0f);
+
     writeIndex = 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "DelayMemory.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Eight Schroeder allpasses that advance together. An allpass smears an impulse into a dense
 // burst without colouring its spectrum: with delayed sample d and input x it stores
@@ -17,7 +18,7 @@ public:
     static constexpr std::size_t size = 8;
     using Values = std::array<float, size>;
 
-    void prepare (uint32_t bufferLength);
+    void prepare (uint32_t bufferLength, DelayMemory& memory);
 
     // New delays (held to 1 .. length - 1 samples) and gains; the buffers start silent.
     void setup (const std::array<int32_t, size>& delaySamples, float gainForAll) noexcept;
@@ -32,7 +33,7 @@ public:
     // Stores this sample's v values and moves on by one sample.
     void writeAndAdvance (const Values& stored) noexcept
     {
-        float* frame = buffer.data() + (std::size_t) (writeIndex & mask) * size;
+        float* frame = buffer + (std::size_t) (writeIndex & mask) * size;
 
         for (std::size_t k = 0; k < size; ++k)
             frame[k] = stored[k];
@@ -44,7 +45,7 @@ public:
     float getGain() const noexcept { return gain; }
 
 private:
-    std::vector<float> buffer;
+    float* buffer = nullptr; // mask + 1 frames of eight, in the engine's DelayMemory
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
     std::array<int32_t, size> delay{};

@@ -136,18 +136,18 @@ DecayDesign::LineDesign DecayDesign::designLine (double loopSamples, double deca
     result.midLoopGain = std::min (maxLineGain, gM * midCorrection (firstOrderHigh (p.w1kHigh, e) * firstOrderLow (p.w1kLow, d)));
 
     const auto column = (size_t) line;
-    target[0][column] = (float) std::min (c, maxLineGain);
+    target[TailNetwork::lineGain][column] = (float) std::min (c, maxLineGain);
 
     {
         const double a = std::sqrt (b);
         const double beta = 2.0 * std::sqrt (a) * p.alphaLow;
         const double cw = p.cosLow;
         const double a0 = (a + 1.0) + (a - 1.0) * cw + beta;
-        target[1][column] = (float) (a * ((a + 1.0) - (a - 1.0) * cw + beta) / a0);
-        target[2][column] = (float) (2.0 * a * ((a - 1.0) - (a + 1.0) * cw) / a0);
-        target[3][column] = (float) (a * ((a + 1.0) - (a - 1.0) * cw - beta) / a0);
-        target[4][column] = (float) (-2.0 * ((a - 1.0) + (a + 1.0) * cw) / a0);
-        target[5][column] = (float) (((a + 1.0) + (a - 1.0) * cw - beta) / a0);
+        target[TailNetwork::lowB0][column] = (float) (a * ((a + 1.0) - (a - 1.0) * cw + beta) / a0);
+        target[TailNetwork::lowB1][column] = (float) (2.0 * a * ((a - 1.0) - (a + 1.0) * cw) / a0);
+        target[TailNetwork::lowB2][column] = (float) (a * ((a + 1.0) - (a - 1.0) * cw - beta) / a0);
+        target[TailNetwork::lowA1][column] = (float) (-2.0 * ((a - 1.0) + (a + 1.0) * cw) / a0);
+        target[TailNetwork::lowA2][column] = (float) (((a + 1.0) + (a - 1.0) * cw - beta) / a0);
     }
 
     {
@@ -155,11 +155,11 @@ DecayDesign::LineDesign DecayDesign::designLine (double loopSamples, double deca
         const double beta = 2.0 * std::sqrt (a) * p.alphaHigh;
         const double cw = p.cosHigh;
         const double a0 = (a + 1.0) - (a - 1.0) * cw + beta;
-        target[6][column] = (float) (a * ((a + 1.0) + (a - 1.0) * cw + beta) / a0);
-        target[7][column] = (float) (-2.0 * a * ((a - 1.0) + (a + 1.0) * cw) / a0);
-        target[8][column] = (float) (a * ((a + 1.0) + (a - 1.0) * cw - beta) / a0);
-        target[9][column] = (float) (2.0 * ((a - 1.0) - (a + 1.0) * cw) / a0);
-        target[10][column] = (float) (((a + 1.0) - (a - 1.0) * cw - beta) / a0);
+        target[TailNetwork::highB0][column] = (float) (a * ((a + 1.0) + (a - 1.0) * cw + beta) / a0);
+        target[TailNetwork::highB1][column] = (float) (-2.0 * a * ((a - 1.0) + (a + 1.0) * cw) / a0);
+        target[TailNetwork::highB2][column] = (float) (a * ((a + 1.0) + (a - 1.0) * cw - beta) / a0);
+        target[TailNetwork::highA1][column] = (float) (2.0 * ((a - 1.0) - (a + 1.0) * cw) / a0);
+        target[TailNetwork::highA2][column] = (float) (((a + 1.0) - (a - 1.0) * cw - beta) / a0);
     }
 
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DspKernels.h"
+
 #include <cstdint>
 
 // DUCK: a peak follower on the dry input drives a wet gain that dips while the input is loud
@@ -33,10 +35,7 @@ public:
 
     void followEnvelope (float inL, float inR) noexcept
     {
-        const float absL = inL < 0.0f ? -inL : inL;
-        const float absR = inR < 0.0f ? -inR : inR;
-        const float peak = absL > absR ? absL : absR;
-        envelope += (peak - envelope) * (peak > envelope ? envelopeAttack : envelopeRelease);
+        envelope = DspKernels::envelopeStep (envelope, inL, inR, envelopeAttack, envelopeRelease);
     }
 
     // followEnvelope() over `count` samples, with the envelope held in a register.
@@ -45,12 +44,7 @@ public:
         float level = envelope;
 
         for (int n = 0; n < count; ++n)
-        {
-            const float absL = left[n] < 0.0f ? -left[n] : left[n];
-            const float absR = right[n] < 0.0f ? -right[n] : right[n];
-            const float peak = absL > absR ? absL : absR;
-            level += (peak - level) * (peak > level ? envelopeAttack : envelopeRelease);
-        }
+            level = DspKernels::envelopeStep (level, left[n], right[n], envelopeAttack, envelopeRelease);
 
         envelope = level;
     }

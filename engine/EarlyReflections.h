@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspKernels.h"
 #include "PreDelay.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ public:
 
         for (size_t i = 0; i < numTaps; ++i)
         {
-            const float value = (a[i] + (b[i] - a[i]) * positions.fraction[i]) * EarlyTaps::gain[i];
+            const float value = DspKernels::tapValue (a[i], b[i], positions.fraction[i], EarlyTaps::gain[i]);
             sumL += EarlyTaps::toLeft[i] * value;
             sumR += EarlyTaps::toRight[i] * value;
         }
@@ -125,8 +126,8 @@ public:
     // must already hold those samples. Tap by tap over the run, each sample's sums are built
     // in the same order as in process(), so the results are the same to the bit; reading a
     // tap over consecutive samples is contiguous and vectorises.
-    void processRun (const PreDelay& lines, const Positions& positions, int count, float* earlyL,
-                     float* earlyR) const noexcept
+    void processRun (const PreDelay& lines, const Positions& positions, int count, float* __restrict earlyL,
+                     float* __restrict earlyR) const noexcept
     {
         const uint32_t mask = lines.getMask();
         const uint32_t writeIndex = lines.getWriteIndex();
@@ -141,9 +142,12 @@ public:
         }
 
         // Usually no tap crosses the end of its line in the run: then all ten are summed
-        // per sample in registers, consecutive samples side by side.
+        // per sample in registers, consecutive samples side by side (the sums never overlap
+        // the lines or the positions, hence the restrict pointers).
         if (!anyWrap)
         {
+            const auto fraction = positions.fraction;
+
             for (int n = 0; n < count; ++n)
             {
                 float sumL = 0.0f;
@@ -151,9 +155,7 @@ public:
 
                 for (size_t i = 0; i < numTaps; ++i)
                 {
-                    const float a = pairs[i][n + 1];
-                    const float b = pairs[i][n];
-                    const float value = (a + (b - a) * positions.fraction[i]) * EarlyTaps::gain[i];
+                    const float value = DspKernels::tapValue (pairs[i][n + 1], pairs[i][n], fraction[i], EarlyTaps::gain[i]);
                     sumL += EarlyTaps::toLeft[i] * value;
                     sumR += EarlyTaps::toRight[i] * value;
                 }
@@ -198,9 +200,7 @@ private:
         {
             for (int n = 0; n < count; ++n)
             {
-                const float a = pairs[n + 1];
-                const float b = pairs[n];
-                const float value = (a + (b - a) * fraction) * gain;
+                const float value = DspKernels::tapValue (pairs[n + 1], pairs[n], fraction, gain);
                 sumL[n] += toLeft * value;
                 sumR[n] += toRight * value;
             }

@@ -76,19 +76,19 @@ void FrameStats::publishFrame (float decaySeconds) noexcept
 
     if (tracking)
     {
-        const float predicted = tailStartDb - 60.0f / std::max (decaySeconds, 0.1f) * 0.02f * (float) (trackFrames + 1);
+        const float predicted = tailStartDb - decayRangeDb / std::max (decaySeconds, 0.1f) * (float) frameSeconds * (float) (trackFrames + 1);
 
         if (trackFrames < onsetSpacingFrames)
             peakDb = std::max (peakDb, dry);
 
-        if (predicted < -60.0f || trackFrames >= maxTrackFrames || dry < peakDb - 12.0f)
+        if (predicted < tailFloorDb || trackFrames >= maxTrackFrames || dry < peakDb - noteEndDropDb)
         {
             tracking = false;
         }
         else
         {
             const float tail = predicted + duckDb; // ducking lowers the old tail too
-            overlapNow = trackFrames >= 1 && dry >= -50.0f && dry >= peakDb - 6.0f && tail >= -60.0f && tail >= peakDb - 15.0f;
+            overlapNow = trackFrames >= 1 && dry >= overlapDryFloorDb && dry >= peakDb - overlapNoteDropDb && tail >= tailFloorDb && tail >= peakDb - overlapTailBelowNoteDb;
         }
 
         ++trackFrames;
@@ -107,5 +107,9 @@ void FrameStats::publishFrame (float decaySeconds) noexcept
 
     history.store (framesDone, dry, ducked, mark, onset);
     ++framesDone;
+
+    if (framesDone >= 2 * OverlapHistory::frameCountWrap)
+        framesDone -= OverlapHistory::frameCountWrap;
+
     history.publish (framesDone);
 }

@@ -17,6 +17,14 @@ public:
     static constexpr int32_t maxTrackFrames = 200; // 4 s
     static constexpr int recentFrames = 3;
 
+    // Following the old tail under a new note.
+    static constexpr float decayRangeDb = 60.0f;           // the tail falls this much per DECAY time
+    static constexpr float tailFloorDb = -60.0f;           // a predicted tail below this is gone
+    static constexpr float noteEndDropDb = 12.0f;          // the note has ended this far below its peak
+    static constexpr float overlapDryFloorDb = -50.0f;     // quieter notes never count as overlapped
+    static constexpr float overlapNoteDropDb = 6.0f;       // the note must still be within this of its peak
+    static constexpr float overlapTailBelowNoteDb = 15.0f; // and the old tail within this below the peak
+
     explicit FrameStats (OverlapHistory& historyToWrite) noexcept
         : history (historyToWrite)
     {
@@ -43,6 +51,10 @@ public:
 
     int32_t getFrameLength() const noexcept { return frameLength; }
 
+    // For tests: carries on as if `frameNumber` frames had been published, to reach the wrap
+    // of the frame count without days of audio.
+    void continueAtFrame (int32_t frameNumber) noexcept { framesDone = frameNumber; }
+
 private:
     OverlapHistory& history;
 
@@ -53,7 +65,7 @@ private:
     float recentDry[recentFrames] = {-100.0f, -100.0f, -100.0f};
     int32_t recentPos = 0;
     int32_t framesSinceOnset = 1000;
-    int32_t framesDone = 0;
+    int32_t framesDone = 0; // wraps as OverlapHistory::frameCountWrap describes
     bool tracking = false;
     int32_t trackFrames = 0;
     float tailStartDb = -100.0f;

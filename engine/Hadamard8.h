@@ -1,19 +1,39 @@
 #pragma once
 
+#include "Simd.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <emmintrin.h>
 
 // The normalised 8 x 8 Hadamard matrix as an in-place butterfly (natural order, spans 1, 2
 // and 4): every output hears every input with equal weight, and the 1 / sqrt 8 scale keeps
-// energy, so the feedback loop neither gains nor loses level through the mixing. Written
-// out as SSE2 butterflies: 24 additions and 8 multiplications, four at a time.
+// energy, so the feedback loop neither gains nor loses level through the mixing. 24 additions
+// and 8 multiplications.
 struct Hadamard8
 {
     static constexpr float scale = 0.35355338f; // 1 / sqrt 8
 
+    // The butterfly one pair at a time: the reference the SSE2 version is held against.
+    static void inPlaceScalar (std::array<float, 8>& a) noexcept
+    {
+        for (std::size_t span = 1; span < 8; span *= 2)
+            for (std::size_t start = 0; start < 8; start += 2 * span)
+                for (std::size_t j = start; j < start + span; ++j)
+                {
+                    const float sum = a[j] + a[j + span];
+                    const float difference = a[j] - a[j + span];
+                    a[j] = sum;
+                    a[j + span] = difference;
+                }
+
+        for (auto& x : a)
+            x *= scale;
+    }
+
     static void inPlace (std::array<float, 8>& a) noexcept
     {
+#if VELMOR_SSE2
         // Four values per register, the same additions and subtractions as the scalar
         // butterfly (x - y is exactly x + (-y)), so the result is the same to the bit.
         const __m128 negateOdd = _mm_castsi128_ps (_mm_set_epi32 (INT32_MIN, 0, INT32_MIN, 0));
@@ -37,5 +57,8 @@ struct Hadamard8
         const __m128 s = _mm_set1_ps (scale);
         _mm_storeu_ps (a.data(), _mm_mul_ps (_mm_add_ps (lo, hi), s));
         _mm_storeu_ps (a.data() + 4, _mm_mul_ps (_mm_sub_ps (lo, hi), s));
+#else
+        inPlaceScalar (a);
+#endif
     }
 };

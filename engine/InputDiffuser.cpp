@@ -1,13 +1,18 @@
 #include "InputDiffuser.h"
 
+#include "DspKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
-void InputDiffuser::prepare (uint32_t bufferLength)
+void InputDiffuser::prepare (uint32_t bufferLength, DelayMemory& memory)
 {
     length = bufferLength;
     mask = bufferLength - 1u;
-    buffers.assign ((std::size_t) length * numAllpasses, 0.0f);
+
+    for (auto& ring : rings)
+        ring = memory.take (length);
+
     writeIndex = 0;
 }
 
@@ -28,7 +33,9 @@ void InputDiffuser::setup (const VerbTypeParams& type, double sampleRate) noexce
     // A run must neither read its own writes nor overwrite what it still has to read.
     longestRun = std::max (1, (int) std::min (shortestDelay, (int32_t) length - longestDelay));
     gain = type.diffuserGain;
-    std::fill (buffers.begin(), buffers.end(), 0.0f);
+    for (auto* ring : rings)
+        std::fill_n (ring, length, 0.0f);
+
     writeIndex = 0;
 }
 
@@ -50,7 +57,7 @@ void InputDiffuser::processRun (float* left, float* right, int count) noexcept
 
 void InputDiffuser::allpassRun (std::size_t k, float* values, int count) noexcept
 {
-    float* ring = buffers.data() + k * length;
+    float* ring = rings[k];
     const float g = gain;
     uint32_t readPosition = (writeIndex - (uint32_t) delay[k]) & mask;
     uint32_t writePosition = writeIndex & mask;
@@ -64,12 +71,7 @@ void InputDiffuser::allpassRun (std::size_t k, float* values, int count) noexcep
         float* __restrict x = values;
 
         for (int n = 0; n < piece; ++n)
-        {
-            const float d = delayed[n];
-            const float v = x[n] + g * d;
-            stored[n] = v;
-            x[n] = d - g * v;
-        }
+            x[n] = DspKernels::allpassStep (x[n], delayed[n], g, stored[n]);
 
         values += piece;
         count -= piece;

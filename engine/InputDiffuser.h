@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DelayMemory.h"
 #include "VerbTypeParams.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Two chains of four allpasses, one per channel, that turn the pre-delayed input into a
 // dense wash before it enters the tail network. The early reflections bypass them.
@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t chainLength = 4;
     static constexpr std::size_t numAllpasses = 2 * chainLength;
 
-    void prepare (uint32_t bufferLength);
+    void prepare (uint32_t bufferLength, DelayMemory& memory);
     void setup (const VerbTypeParams& type, double sampleRate) noexcept;
 
     // Diffuses `count` samples of both channels in place; any count.
@@ -35,7 +35,7 @@ public:
 private:
     void allpassRun (std::size_t k, float* values, int count) noexcept;
 
-    std::vector<float> buffers; // the eight rings one after another
+    std::array<float*, numAllpasses> rings{}; // in the engine's DelayMemory
     uint32_t length = 0;
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio

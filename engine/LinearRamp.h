@@ -24,6 +24,18 @@ public:
     void setTarget (float value) noexcept;
     void jumpTo (float value) noexcept;
 
+    // True when `samples` steps would leave `current` exactly where it is: at rest, or a step
+    // too small to change `current` (one add that changes nothing changes nothing the next
+    // time either) with no landing on a different target within those samples. A ramp
+    // restarted every block towards the same target ends up here after a while.
+    bool staysPut (int samples) const noexcept
+    {
+        return remaining == 0 || (current + step == current && (remaining > samples || current == target));
+    }
+
+    // `samples` steps of a ramp that stays put: only the count moves on.
+    void skip (int samples) noexcept { remaining = remaining > samples ? remaining - samples : 0; }
+
     // One sample forwards; lands exactly on the target when the count runs out.
     float advance() noexcept
     {

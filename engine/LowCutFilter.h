@@ -1,6 +1,6 @@
 #pragma once
 
-#include <xmmintrin.h>
+#include "Simd.h"
 
 // LOW CUT: a second-order Butterworth high-pass on the wet path, transposed direct form II.
 // Both channels share one set of coefficients.
@@ -18,10 +18,11 @@ public:
         right = processChannel (1, right);
     }
 
-    // `count` samples of both channels, the two side by side in one register with the
-    // same arithmetic per channel as process().
+    // `count` samples of both channels, with the same arithmetic per channel as process():
+    // with SSE2 the two channels side by side in one register.
     void processRun (const float* left, const float* right, int count, float* outLeft, float* outRight) noexcept
     {
+#if VELMOR_SSE2
         const __m128 vb0 = _mm_set1_ps (b0), vb1 = _mm_set1_ps (b1), vb2 = _mm_set1_ps (b2);
         const __m128 va1 = _mm_set1_ps (a1), va2 = _mm_set1_ps (a2);
         __m128 vs1 = _mm_setr_ps (s1[0], s1[1], 0.0f, 0.0f);
@@ -44,6 +45,13 @@ public:
         _mm_storeu_ps (state, vs2);
         s2[0] = state[0];
         s2[1] = state[1];
+#else
+        for (int n = 0; n < count; ++n)
+        {
+            outLeft[n] = processChannel (0, left[n]);
+            outRight[n] = processChannel (1, right[n]);
+        }
+#endif
     }
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

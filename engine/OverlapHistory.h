@@ -15,6 +15,12 @@ public:
     static constexpr int numFrames = 400;
     static constexpr float silentDb = -100.0f;
 
+    // Frame numbers never reach the end of a 32-bit count (2^31 frames of 20 ms are about
+    // 497 days): from twice this many frames on, the count steps back by this many. It is a
+    // multiple of numFrames, so every frame keeps its entry and the newest numFrames entries
+    // read on as one continuous history; framesPublished stays at numFrames or more.
+    static constexpr int32_t frameCountWrap = numFrames * 2500000; // 10^9 frames, about 231 days
+
     OverlapHistory() noexcept;
     OverlapHistory (const OverlapHistory&) = delete;
     OverlapHistory& operator= (const OverlapHistory&) = delete;

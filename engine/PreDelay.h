@@ -1,15 +1,17 @@
 #pragma once
 
+#include "DelayMemory.h"
+#include "DspKernels.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 // The two pre-delay lines. One write index serves both; reads interpolate linearly so the
 // pre-delay (and the early taps that follow it) can glide without steps.
 class PreDelay
 {
 public:
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, DelayMemory& memory);
     void clear() noexcept;
 
     void write (float left, float right) noexcept { writeAhead (0, left, right); }
@@ -32,17 +34,15 @@ public:
     }
 
     // A read `delaySamples` behind the sample just written; 0 gives that sample itself.
-    float readLeft (float delaySamples) const noexcept { return read (lineL.data(), delaySamples); }
-    float readRight (float delaySamples) const noexcept { return read (lineR.data(), delaySamples); }
+    float readLeft (float delaySamples) const noexcept { return read (lineL, delaySamples); }
+    float readRight (float delaySamples) const noexcept { return read (lineR, delaySamples); }
 
     float read (const float* line, float delaySamples) const noexcept
     {
         const auto whole = (uint32_t) (int32_t) delaySamples;
         const float fraction = delaySamples - (float) (int32_t) delaySamples;
         const float* pair = line + ((writeIndex - whole - 1u) & mask);
-        const float a = pair[1];
-        const float b = pair[0];
-        return a + (b - a) * fraction;
+        return DspKernels::linearRead (pair[1], pair[0], fraction);
     }
 
     // `count` reads at a fixed delay, for the present sample and the ones after it (already
@@ -56,12 +56,12 @@ public:
         // Up to the end of the lines (the mirrored sample 0 serves the last pair), then on
         // from their start.
         const int beforeWrap = (int) std::min ((uint32_t) count, mask + 1u - start);
-        interpolate (lineL.data() + start, lineR.data() + start, fraction, beforeWrap, outLeft, outRight);
-        interpolate (lineL.data(), lineR.data(), fraction, count - beforeWrap, outLeft + beforeWrap, outRight + beforeWrap);
+        interpolate (lineL + start, lineR + start, fraction, beforeWrap, outLeft, outRight);
+        interpolate (lineL, lineR, fraction, count - beforeWrap, outLeft + beforeWrap, outRight + beforeWrap);
     }
 
-    const float* left() const noexcept { return lineL.data(); }
-    const float* right() const noexcept { return lineR.data(); }
+    const float* left() const noexcept { return lineL; }
+    const float* right() const noexcept { return lineR; }
 
     uint32_t getMask() const noexcept { return mask; }
     uint32_t getWriteIndex() const noexcept { return writeIndex; }
@@ -77,12 +77,13 @@ private:
     {
         for (int n = 0; n < count; ++n)
         {
-            outL[n] = pairsL[n + 1] + (pairsL[n] - pairsL[n + 1]) * fraction;
-            outR[n] = pairsR[n + 1] + (pairsR[n] - pairsR[n + 1]) * fraction;
+            outL[n] = DspKernels::linearRead (pairsL[n + 1], pairsL[n], fraction);
+            outR[n] = DspKernels::linearRead (pairsR[n + 1], pairsR[n], fraction);
         }
     }
 
-    std::vector<float> lineL, lineR;
+    float* lineL = nullptr; // length + 1 samples each, in the engine's DelayMemory
+    float* lineR = nullptr;
     uint32_t mask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
 };

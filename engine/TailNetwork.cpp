@@ -10,17 +10,17 @@ namespace
 constexpr double longestLineMs = 110.55; // 73.7 ms at the size factor 1.5
 constexpr double modulationMarginMs = 0.5;
 constexpr double longestAllpassMs = 12.0;
-constexpr uint32_t lineStridePadding = 80; // floats: five cache lines, so equal indices of the lines fall in different cache sets
 } // namespace
 
-void TailNetwork::prepare (double sampleRate)
+void TailNetwork::prepare (double sampleRate, DelayMemory& memory)
 {
     lineLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestLineMs / 1000.0 + sampleRate * modulationMarginMs / 1000.0) + 16u);
     lineMask = lineLength - 1u;
-    lineStride = lineLength + lineStridePadding;
-    lines.assign ((size_t) lineStride * numLines, 0.0f);
 
-    loopAllpasses.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u));
+    for (auto& line : lines)
+        line = memory.take (lineLength + guardSamples);
+
+    loopAllpasses.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u), memory);
 }
 
 void TailNetwork::resetLfoPhases() noexcept
@@ -44,7 +44,10 @@ void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noex
         allpassDelays[i] = (int32_t) std::round ((double) TailLines::table[i].loopAllpassDelayMs * sampleRate / 1000.0);
     }
 
-    std::fill (lines.begin(), lines.end(), 0.0f);
+    for (auto* line : lines)
+        if (line != nullptr) // before prepare there are no lines yet
+            std::fill_n (line, lineLength + guardSamples, 0.0f);
+
     writeIndex = 0;
     loopAllpasses.setup (allpassDelays, type.loopAllpassGain);
 

@@ -53,9 +53,12 @@ void VerbEngine::prepare (double newSampleRate, int newNumChannels)
     sampleRate = newSampleRate < maxSampleRate ? newSampleRate : maxSampleRate;
     numChannels = newNumChannels < 1 ? 1 : (newNumChannels > 2 ? 2 : newNumChannels);
 
-    preDelay.prepare (sampleRate);
-    diffuser.prepare (PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u));
-    tail.prepare (sampleRate);
+    const auto allpassLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * longestAllpassMs / 1000.0) + 8u);
+    memory.layOut ([&]
+                   {
+                       preDelay.prepare (sampleRate, memory);
+                       diffuser.prepare (allpassLength, memory);
+                       tail.prepare (sampleRate, memory); });
     early.prepare (sampleRate);
     decayDesign.prepare (sampleRate);
 
@@ -103,6 +106,7 @@ void VerbEngine::reset()
 void VerbEngine::setSettings (const VerbSettings& newSettings) noexcept
 {
     settings = clampSettings (newSettings);
+    tailLengthSeconds.store (tailLengthFor (settings), std::memory_order_relaxed);
     const auto preDelaySamples = (float) (settings.predelay * sampleRate / 1000.0);
 
     if (snapPending)
@@ -132,9 +136,9 @@ void VerbEngine::setSettings (const VerbSettings& newSettings) noexcept
     mix.setTarget (settings.mix);
 }
 
-double VerbEngine::getTailLengthSeconds() const noexcept
+double VerbEngine::tailLengthFor (const VerbSettings& clamped) noexcept
 {
-    const double seconds = settings.predelay / 1000.0 + 1.25 * settings.decay + 0.2;
+    const double seconds = clamped.predelay / 1000.0 + 1.25 * clamped.decay + 0.2;
     return seconds < 0.5 ? 0.5 : (seconds > 30.0 ? 30.0 : seconds);
 }
 

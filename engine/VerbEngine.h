@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecayDesign.h"
+#include "DelayMemory.h"
 #include "DryWetMix.h"
 #include "Ducker.h"
 #include "EarlyReflections.h"
@@ -17,6 +18,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 // The stereo reverb. Works in place on a block: the dry signal goes in, dry and wet mixed
 // come out. Everything the audio path needs is allocated in prepare().
 class VerbEngine
@@ -31,7 +34,8 @@ public:
     void setSettings (const VerbSettings& newSettings) noexcept;
     void process (juce::AudioBuffer<float>& block) noexcept;
 
-    double getTailLengthSeconds() const noexcept;
+    // From the last setSettings; any thread may ask (hosts do, from their own threads).
+    double getTailLengthSeconds() const noexcept { return tailLengthSeconds.load (std::memory_order_relaxed); }
     const VerbSettings& getSettings() const noexcept { return settings; }
     const OverlapHistory& getOverlapHistory() const noexcept { return history; }
 
@@ -64,9 +68,51 @@ private:
         float step = 0.0f;
     };
 
-    // The sample loop runs in stretches of this many samples: the input stages of a stretch
-    // are computed ahead of the wet path. Far shorter than the pre-delay lines' spare room.
+    // The sample loop works in runs of this many samples: the input stages of a run are
+    // computed ahead of the wet path. Far shorter than the pre-delay lines' spare room.
     static constexpr int runLength = 56;
+
+    // What stays the same for a whole block, decided once at its start.
+    struct BlockPlan
+    {
+        float* left = nullptr;
+        float* right = nullptr; // the left channel again in mono, for reading
+        bool stereo = true;
+        bool dryOnly = false;       // mix at rest at 0: the block's samples stay as they are
+        bool duckIdle = false;      // DUCK at 0 and the gain at 1: only the envelope follows
+        bool tapsGlide = false;     // the size or pre-delay ramp moves within the block
+        bool earlyAhead = false;    // early taps at rest, read a run at a time
+        bool switchPending = false; // a type switch may come: runs of one sample, fade step first
+        const VerbTypeParams* type = nullptr;
+        EarlyReflections::Positions tapPositions; // while the taps are at rest
+    };
+
+    // The input stages' results for the samples of one run.
+    struct InputRun
+    {
+        float filteredL[runLength], filteredR[runLength]; // after the low cut
+        float diffusedL[runLength], diffusedR[runLength]; // pre-delayed, then diffused
+        float earlyL[runLength], earlyR[runLength];       // early reflections at their level
+        float sizeScale[runLength];
+    };
+
+    BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void stepTypeFade (BlockPlan& plan) noexcept;
+    void processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept;
+    void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
+    void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
+    void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept;
+    void finishBlock() noexcept;
+
+    // The line length factor of a type at a size, and the early reflections at their level.
+    static float sizeScaleFor (const VerbTypeParams& type, float size) noexcept
+    {
+        return type.sizeScaleMin + (type.sizeScaleMax - type.sizeScaleMin) * size;
+    }
+
+    static float earlyAtLevel (float early, float typeLevel, float extraGain) noexcept { return early * typeLevel * extraGain; }
+
+    static double tailLengthFor (const VerbSettings& clamped) noexcept;
 
     void updateCoefficients (int numSamples) noexcept;
     void setupType (int type) noexcept;
@@ -80,12 +126,14 @@ private:
     bool prepared = false;
 
     VerbSettings settings;
+    std::atomic<double> tailLengthSeconds{tailLengthFor (VerbSettings{})}; // written by setSettings, read by any thread
     bool snapPending = true;
     int32_t currentType = 1;
 
     LowCutFilter lowCut;
     float currentLowCut = 150.0f;
 
+    DelayMemory memory; // every delay line of the stages below
     PreDelay preDelay;
     LinearRamp preDelayRamp; // samples
 

@@ -1,3 +1,7 @@
+// The sample loop of VerbEngine. A block is cut into runs: for each run the input stages
+// (low cut, pre-delay, early reflections, input diffusers) work stage by stage over all its
+// samples, then the wet path (tail network, output gain, duck, mix, frame statistics) goes
+// sample by sample.
 #include "VerbEngine.h"
 
 #include <algorithm>
@@ -14,165 +18,195 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
     updateCoefficients (numSamples);
 
-    const VerbTypeParams* type = &VerbTypeParams::forType (currentType);
-    const bool dryOnly = mix.beginBlock();
+    auto plan = planBlock (block, channels, numSamples);
+    InputRun run;
+    const int samplesPerRun = plan.switchPending ? 1 : runLength;
 
-    // With pre-delay and size at rest the early taps read from fixed positions all block,
-    // and a run of samples is read tap by tap ahead of the sample loop. A type fade may
-    // switch the early reflections on in the middle of the block.
-    EarlyReflections::Positions tapPositions;
-    const bool tapsGlide = preDelayRamp.remaining > 0 || sizeRamp.remaining > 0;
-    const bool earlyAhead = !tapsGlide && (type->earlyLevel > 0.0f || VerbTypeParams::forType (settings.type).earlyLevel > 0.0f);
+    for (int start = 0; start < numSamples; start += samplesPerRun)
+    {
+        const int count = std::min (samplesPerRun, numSamples - start);
 
-    if (!tapsGlide)
-        early.locate (preDelayRamp.current, sizeRamp.current, tapPositions);
+        if (plan.switchPending)
+            stepTypeFade (plan);
 
-    const bool duckIdle = ducker.isIdle (settings.duck);
-    const bool stereo = channels == 2;
-    float* left = block.getWritePointer (0);
-    float* right = stereo ? block.getWritePointer (1) : nullptr;
+        processInputRun (plan, start, count, run);
 
-    float earlyRunL[runLength], earlyRunR[runLength];
-    float diffusedRunL[runLength], diffusedRunR[runLength];
-    float sizeScaleRun[runLength];
-    float filteredRunL[runLength], filteredRunR[runLength];
+        for (int k = 0; k < count; ++k)
+            processWetSample (plan, start + k, k, run);
+    }
+
+    finishBlock();
+}
+
+VerbEngine::BlockPlan VerbEngine::planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept
+{
+    BlockPlan plan;
+    plan.stereo = channels == 2;
+    plan.left = block.getWritePointer (0);
+    plan.right = plan.stereo ? block.getWritePointer (1) : plan.left;
+    plan.type = &VerbTypeParams::forType (currentType);
+    plan.dryOnly = mix.beginBlock();
+    plan.duckIdle = ducker.isIdle (settings.duck);
+
+    // With pre-delay and size staying put the early taps read from fixed positions all
+    // block, and a run of samples is read tap by tap ahead of the sample loop. A type fade
+    // may switch the early reflections on in the middle of the block.
+    plan.tapsGlide = !preDelayRamp.staysPut (numSamples) || !sizeRamp.staysPut (numSamples);
+    plan.earlyAhead = !plan.tapsGlide && (plan.type->earlyLevel > 0.0f || VerbTypeParams::forType (settings.type).earlyLevel > 0.0f);
+
+    if (!plan.tapsGlide)
+        early.locate (preDelayRamp.current, sizeRamp.current, plan.tapPositions);
 
     // At the silent point of a type fade the design snaps the low cut to its target, so
     // while a switch may come the input stages run sample by sample, after the fade step.
-    const bool switchPending = settings.type != currentType || fade.fadeState == TypeFade::fadingOut;
-    const int stretch = switchPending ? 1 : runLength;
+    plan.switchPending = settings.type != currentType || fade.fadeState == TypeFade::fadingOut;
+    return plan;
+}
 
-    for (int runStart = 0; runStart < numSamples; runStart += stretch)
+void VerbEngine::stepTypeFade (BlockPlan& plan) noexcept
+{
+    if (!fade.advance (settings.type != currentType))
+        return;
+
+    switchTypeAtSilentPoint();
+    plan.type = &VerbTypeParams::forType (currentType);
+
+    // The switch lands the size on its target; a size that stayed put just short of it
+    // moves the taps here.
+    if (!plan.tapsGlide)
+        early.locate (preDelayRamp.current, sizeRamp.current, plan.tapPositions);
+}
+
+// The low cut and the pre-delay lines depend on the input alone, so a run of input is
+// filtered and stored before the wet path reads it.
+void VerbEngine::processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept
+{
+    const float* inL = plan.left + start;
+    const float* inR = plan.right + start;
+    lowCut.processRun (inL, inR, count, run.filteredL, run.filteredR);
+
+    for (int k = 0; k < count; ++k)
+        preDelay.writeAhead ((uint32_t) k, run.filteredL[k], run.filteredR[k]);
+
+    if (plan.duckIdle)
+        ducker.followEnvelopeRun (inL, inR, count);
+
+    if (plan.tapsGlide)
+        readGlidingRun (plan, count, run);
+    else
+        readRestingRun (plan, count, run);
+
+    diffuser.processRun (run.diffusedL, run.diffusedR, count);
+}
+
+// Pre-delay and size at rest: every read of the run at one delay, the early taps run by run.
+void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept
+{
+    if (plan.earlyAhead)
+        early.processRun (preDelay, plan.tapPositions, count, run.earlyL, run.earlyR);
+
+    preDelay.readRun (preDelayRamp.current, count, run.diffusedL, run.diffusedR);
+    std::fill_n (run.sizeScale, count, sizeScaleFor (*plan.type, sizeRamp.current));
+
+    // The levels in locals: the compiler cannot tell that the run's arrays do not overlap
+    // them, and would load them again for every sample instead of vectorising the loop.
+    const float typeLevel = plan.type->earlyLevel;
+    const float extraGain = earlyGain;
+
+    if (typeLevel > 0.0f)
     {
-        const int runEnd = std::min (numSamples, runStart + stretch);
-
-        // The low cut and the pre-delay lines depend on the input alone, so a run of input
-        // is filtered and stored before the wet path reads it.
-        if (switchPending && fade.advance (settings.type != currentType))
-        {
-            switchTypeAtSilentPoint();
-            type = &VerbTypeParams::forType (currentType);
-        }
-
-        const int count = runEnd - runStart;
-        lowCut.processRun (left + runStart, (stereo ? right : left) + runStart, count, filteredRunL, filteredRunR);
-
         for (int k = 0; k < count; ++k)
-            preDelay.writeAhead ((uint32_t) k, filteredRunL[k], filteredRunR[k]);
-
-        if (duckIdle)
-            ducker.followEnvelopeRun (left + runStart, (stereo ? right : left) + runStart, count);
-
-        if (earlyAhead)
-            early.processRun (preDelay, tapPositions, runEnd - runStart, earlyRunL, earlyRunR);
-
-        // Pre-delayed reads, early reflections and the size of every sample of the stretch.
-
-        if (!tapsGlide)
         {
-            preDelay.readRun (preDelayRamp.current, count, diffusedRunL, diffusedRunR);
-            const float sizeScale = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * sizeRamp.current;
-            const float earlyLevel = type->earlyLevel;
+            run.earlyL[k] = earlyAtLevel (run.earlyL[k], typeLevel, extraGain);
+            run.earlyR[k] = earlyAtLevel (run.earlyR[k], typeLevel, extraGain);
+        }
+    }
+    else
+    {
+        std::fill_n (run.earlyL, count, 0.0f);
+        std::fill_n (run.earlyR, count, 0.0f);
+    }
 
-            for (int k = 0; k < count; ++k)
-                sizeScaleRun[k] = sizeScale;
+    preDelay.advanceBy ((uint32_t) count);
+    preDelayRamp.skip (count);
+    sizeRamp.skip (count);
+}
 
-            if (earlyLevel > 0.0f)
-            {
-                for (int k = 0; k < count; ++k)
-                {
-                    earlyRunL[k] = earlyRunL[k] * earlyLevel * earlyGain;
-                    earlyRunR[k] = earlyRunR[k] * earlyLevel * earlyGain;
-                }
-            }
-            else
-            {
-                std::fill_n (earlyRunL, count, 0.0f);
-                std::fill_n (earlyRunR, count, 0.0f);
-            }
+// Pre-delay or size gliding: both ramps step every sample, and the taps follow them.
+void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept
+{
+    EarlyReflections::Positions positions;
 
-            preDelay.advanceBy ((uint32_t) count);
+    for (int k = 0; k < count; ++k)
+    {
+        const float preDelaySamples = preDelayRamp.advance();
+        run.diffusedL[k] = preDelay.readLeft (preDelaySamples);
+        run.diffusedR[k] = preDelay.readRight (preDelaySamples);
+        const float size = sizeRamp.advance();
+        run.sizeScale[k] = sizeScaleFor (*plan.type, size);
+
+        float earlyL = 0.0f;
+        float earlyR = 0.0f;
+
+        if (plan.type->earlyLevel > 0.0f)
+        {
+            early.locate (preDelaySamples, size, positions);
+            early.process (preDelay, positions, earlyL, earlyR);
+            earlyL = earlyAtLevel (earlyL, plan.type->earlyLevel, earlyGain);
+            earlyR = earlyAtLevel (earlyR, plan.type->earlyLevel, earlyGain);
         }
 
-        for (int n = runStart; tapsGlide && n < runEnd; ++n)
+        run.earlyL[k] = earlyL;
+        run.earlyR[k] = earlyR;
+        preDelay.advance();
+    }
+}
+
+// The wet path of sample n (sample k of its run): late tail, wet gain, duck, mix, output and
+// the frame statistics.
+void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept
+{
+    const float inL = plan.left[n];
+    const float inR = plan.right[n];
+
+    const float duckGain = plan.duckIdle ? 1.0f : ducker.process (inL, inR, sampleCounter, settings.duck);
+
+    if (!plan.switchPending)
+        fade.advance (false); // fading in or steady: no switch in this block
+
+    tail.process (run.diffusedL[k], run.diffusedR[k], run.earlyL[k], run.earlyR[k], run.sizeScale[k], plan.type->lateLevel,
+                  lateGain);
+
+    const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
+    const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
+    wetGain.current += wetGain.step;
+
+    mix.advance();
+    const float scaledL = wetL * mix.wetGain;
+    const float scaledR = wetR * mix.wetGain;
+    const float wL = scaledL * duckGain;
+    const float wR = scaledR * duckGain;
+
+    if (!plan.dryOnly)
+    {
+        if (plan.stereo)
         {
-            const int k = n - runStart;
-            const float preDelaySamples = preDelayRamp.advance();
-            diffusedRunL[k] = preDelay.readLeft (preDelaySamples);
-            diffusedRunR[k] = preDelay.readRight (preDelaySamples);
-            const float size = sizeRamp.advance();
-            sizeScaleRun[k] = type->sizeScaleMin + (type->sizeScaleMax - type->sizeScaleMin) * size;
-
-            float earlyL = 0.0f;
-            float earlyR = 0.0f;
-
-            if (type->earlyLevel > 0.0f)
-            {
-                if (earlyAhead)
-                {
-                    earlyL = earlyRunL[k];
-                    earlyR = earlyRunR[k];
-                }
-                else
-                {
-                    early.locate (preDelaySamples, size, tapPositions);
-                    early.process (preDelay, tapPositions, earlyL, earlyR);
-                }
-
-                earlyL = earlyL * type->earlyLevel * earlyGain;
-                earlyR = earlyR * type->earlyLevel * earlyGain;
-            }
-
-            earlyRunL[k] = earlyL;
-            earlyRunR[k] = earlyR;
-            preDelay.advance();
+            plan.left[n] = inL * mix.dryGain + wL;
+            plan.right[n] = inR * mix.dryGain + wR;
         }
-
-        diffuser.processRun (diffusedRunL, diffusedRunR, count);
-
-        // Late tail, wet gain, duck, mix and the frame statistics.
-        for (int n = runStart; n < runEnd; ++n)
+        else
         {
-            const int k = n - runStart;
-            const float inL = left[n];
-            const float inR = stereo ? right[n] : inL;
-
-            const float duckGain = duckIdle ? 1.0f : ducker.process (inL, inR, sampleCounter, settings.duck);
-
-            if (!switchPending)
-                fade.advance (false); // fading in or steady: no switch in this block
-
-            tail.process (diffusedRunL[k], diffusedRunR[k], earlyRunL[k], earlyRunR[k], sizeScaleRun[k], type->lateLevel,
-                          lateGain);
-
-            const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
-            const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
-            wetGain.current += wetGain.step;
-
-            mix.advance();
-            const float scaledL = wetL * mix.wetGain;
-            const float scaledR = wetR * mix.wetGain;
-            const float wL = scaledL * duckGain;
-            const float wR = scaledR * duckGain;
-
-            if (!dryOnly)
-            {
-                if (stereo)
-                {
-                    left[n] = inL * mix.dryGain + wL;
-                    right[n] = inR * mix.dryGain + wR;
-                }
-                else
-                {
-                    left[n] = 0.5f * (wL + wR) + inL * mix.dryGain;
-                }
-            }
-
-            frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
-            ++sampleCounter;
+            plan.left[n] = 0.5f * (wL + wR) + inL * mix.dryGain;
         }
     }
 
+    frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
+    ++sampleCounter;
+}
+
+// The coefficient and gain steps land exactly on their targets at the end of the block.
+void VerbEngine::finishBlock() noexcept
+{
     tail.coeffCurrent = tail.coeffTarget;
     tail.coeffStep = {};
     tail.coeffRamping = false;

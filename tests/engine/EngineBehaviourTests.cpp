@@ -288,7 +288,7 @@ TEST (VerbEngineDesign, LineGainsStayBelowTheLimitAtTheLongestDecays)
                 engine.setSettings (s);
                 engine.prepare (8000.0, 2);
 
-                for (float g : engine.getTailNetwork().coeffCurrent[0])
+                for (float g : engine.getTailNetwork().coeffCurrent[TailNetwork::lineGain])
                 {
                     EXPECT_LE (g, 0.9995f);
                     EXPECT_GT (g, 0.95f); // 60 dB over 30 s: a loop of at most 110 ms loses 0.22 dB
@@ -361,9 +361,9 @@ TEST (VerbEngineDesign, WithoutExtraDampingEveryLineGainGivesTheDecayExactly)
                 {
                     const double loop = tail.loopLengthSamples (i, sizeScale);
                     const double expected = std::pow (10.0, -3.0 * loop / ((double) decay * 44100.0));
-                    EXPECT_NEAR (tail.coeffCurrent[0][(size_t) i], expected, 2.0e-6 * expected) << type << " " << size << " " << decay << " line " << i;
-                    EXPECT_NEAR (tail.coeffCurrent[1][(size_t) i], 1.0f, 1.0e-5f); // low shelf b0
-                    EXPECT_NEAR (tail.coeffCurrent[6][(size_t) i], 1.0f, 1.0e-5f); // high shelf b0
+                    EXPECT_NEAR (tail.coeffCurrent[TailNetwork::lineGain][(size_t) i], expected, 2.0e-6 * expected) << type << " " << size << " " << decay << " line " << i;
+                    EXPECT_NEAR (tail.coeffCurrent[TailNetwork::lowB0][(size_t) i], 1.0f, 1.0e-5f);
+                    EXPECT_NEAR (tail.coeffCurrent[TailNetwork::highB0][(size_t) i], 1.0f, 1.0e-5f);
                 }
             }
         }

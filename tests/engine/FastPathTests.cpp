@@ -23,25 +23,9 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
-// The butterfly one pair at a time, as the textbook writes it.
-void plainHadamard (std::array<float, 8>& a)
-{
-    for (size_t span = 1; span < 8; span *= 2)
-        for (size_t start = 0; start < 8; start += 2 * span)
-            for (size_t j = start; j < start + span; ++j)
-            {
-                const float sum = a[j] + a[j + span];
-                const float difference = a[j] - a[j + span];
-                a[j] = sum;
-                a[j + span] = difference;
-            }
-
-    for (auto& x : a)
-        x *= Hadamard8::scale;
-}
 } // namespace
 
-TEST (FastPath, HadamardMatchesThePlainButterflyToTheBit)
+TEST (FastPath, HadamardMatchesTheScalarButterflyToTheBit)
 {
     const auto inputs = noise (8 * 200, 3.0f, 7);
 
@@ -52,7 +36,7 @@ TEST (FastPath, HadamardMatchesThePlainButterflyToTheBit)
         fast[start % 8] = start % 3 == 0 ? -0.0f : 1.0e-30f; // signed zeros and tiny values too
         plain = fast;
         Hadamard8::inPlace (fast);
-        plainHadamard (plain);
+        Hadamard8::inPlaceScalar (plain);
 
         for (size_t i = 0; i < 8; ++i)
             ASSERT_TRUE (sameBits (fast[i], plain[i])) << start << " " << i << ": " << fast[i] << " vs " << plain[i];
@@ -80,8 +64,11 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
     for (const auto& c : cases)
     {
         PreDelay aheadLines, plainLines;
-        aheadLines.prepare (48000.0);
-        plainLines.prepare (48000.0);
+        DelayMemory memory;
+        memory.layOut ([&]
+                       {
+                           aheadLines.prepare (48000.0, memory);
+                           plainLines.prepare (48000.0, memory); });
         EarlyReflections early;
         early.prepare (48000.0);
         EarlyReflections::Positions positions;
@@ -121,7 +108,9 @@ TEST (FastPath, PreDelayRunsMatchSingleReads)
     for (float delaySamples : {0.0f, 0.5f, 1.0f, 333.75f, 12000.0f})
     {
         PreDelay lines;
-        lines.prepare (48000.0);
+        DelayMemory memory;
+        memory.layOut ([&]
+                       { lines.prepare (48000.0, memory); });
         const int total = 2 * (int) lines.getLength() + 5;
         const auto input = noise (total, 1.0f, 13);
         std::vector<float> runL (45), runR (45);
@@ -173,8 +162,8 @@ TEST (FastPath, LowCutRunsMatchTheSampleBySampleFilter)
 TEST (FastPath, BlockLengthDoesNotChangeTheOutputAtRest)
 {
     // Blocks of one sample run every stage strictly in turn; longer blocks compute the input
-    // stages of a stretch ahead. With the controls at rest both must give the same bits,
-    // also in blocks that end in the middle of a stretch.
+    // stages of a run ahead. With the controls at rest both must give the same bits,
+    // also in blocks that end in the middle of a run.
     const auto input = noise (48000, 0.5f, 11);
 
     for (int type = 0; type < 3; ++type)
@@ -210,8 +199,11 @@ TEST (FastPath, DiffuserRunsMatchSampleBySampleDiffusion)
         {
             const auto bufferLength = PowerOfTwo::atLeast ((uint32_t) std::ceil (sampleRate * 0.012) + 8u);
             InputDiffuser runs, single;
-            runs.prepare (bufferLength);
-            single.prepare (bufferLength);
+            DelayMemory memory;
+            memory.layOut ([&]
+                           {
+                               runs.prepare (bufferLength, memory);
+                               single.prepare (bufferLength, memory); });
             runs.setup (VerbTypeParams::forType (type), sampleRate);
             single.setup (VerbTypeParams::forType (type), sampleRate);
 

@@ -216,3 +216,36 @@ TEST (FrameStats, EngineDetectsANoteAfterSilenceInTwentyMillisecondFrames)
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ (history.onset[(size_t) i].load(), i == 25 ? 1 : 0) << i;
 }
+
+TEST (FrameStats, FrameCountWrapsWithoutABreakInTheHistory)
+{
+    // The same frames published from the start and from just below the wrap of the frame
+    // count: walking back from the newest frame, a reader finds the same entries, with the
+    // onset and the overlap run (marked in arrears across the wrap) in place.
+    const Frame before{silent, -10.0f}, held{-10.0f, -10.0f}, dip{-17.0f, -10.0f};
+    const auto frames = repeat (before, 10) + std::vector<Frame>{held, held, held, dip, dip};
+    constexpr int32_t wrap = OverlapHistory::frameCountWrap;
+    static_assert (wrap % OverlapHistory::numFrames == 0 && 2 * (int64_t) wrap <= INT32_MAX);
+
+    StatsFixture fresh, nearWrap;
+    fresh.feed (frames);
+    nearWrap.stats.continueAtFrame (2 * wrap - 12); // the frame count wraps with the held frames
+    nearWrap.feed (frames);
+
+    const int32_t published = nearWrap.history.framesPublished.load();
+    EXPECT_EQ (published, wrap + 3);
+    ASSERT_EQ (fresh.history.framesPublished.load(), 15);
+
+    for (int32_t back = 1; back <= 15; ++back)
+    {
+        const auto i = (size_t) OverlapHistory::indexOf (published - back);
+        const auto j = (size_t) OverlapHistory::indexOf (15 - back);
+        EXPECT_EQ (nearWrap.history.dryDb[i].load(), fresh.history.dryDb[j].load()) << back;
+        EXPECT_EQ (nearWrap.history.wetDb[i].load(), fresh.history.wetDb[j].load()) << back;
+        EXPECT_EQ (nearWrap.history.onset[i].load(), fresh.history.onset[j].load()) << back;
+        EXPECT_EQ (nearWrap.history.overlap[i].load(), fresh.history.overlap[j].load()) << back;
+    }
+
+    EXPECT_EQ (framesWith (fresh.onsets()), std::vector<int>{10});
+    EXPECT_EQ (framesWith (fresh.overlaps()), (std::vector<int>{11, 12}));
+}

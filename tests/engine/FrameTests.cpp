@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace EngineTestSupport;
@@ -115,6 +116,8 @@ TEST (VerbEngineFrame, TailLengthFollowsTheClampedSettings)
         {100.0f, 4.0f, 5.3},
         {0.0f, -5.0f, 0.5}, // decay clamped to 0.1 first
     };
+
+    EXPECT_NEAR (VerbEngine().getTailLengthSeconds(), 2.47, 1.0e-6); // before any settings: the defaults
 
     for (const auto& c : cases)
     {
@@ -257,4 +260,61 @@ TEST (LinearRamp, FinishesExactlyOnTargetAndIgnoresRepeatsAtRest)
     instant.setTarget (0.7f);
     EXPECT_EQ (instant.current, 0.7f);
     EXPECT_EQ (instant.remaining, 0);
+}
+
+TEST (LinearRamp, StaysPutExactlyWhenTheStepsWouldNotMoveIt)
+{
+    // A ramp restarted every block towards the same target: staysPut(n) must say true only
+    // where n single steps leave the value bit for bit where it is, and skip(n) must leave
+    // the count where those steps leave it.
+    struct Case
+    {
+        float from, to;
+        int32_t length;
+        int blockSize;
+    };
+
+    const Case cases[] = {
+        {0.5f, 0.8f, 7200, 512},      // SIZE at 48 kHz
+        {960.0f, 2880.0f, 4800, 480}, // PRE-DELAY in samples
+        {0.8f, 0.2f, 7200, 64},
+        {1.0f, 0.0f, 7200, 4096},
+        {0.3f, 0.3f, 7200, 512},  // a restart towards the present value
+        {0.5f, 0.6f, 1200, 4096}, // a ramp shorter than the block lands within it
+    };
+
+    for (const auto& c : cases)
+    {
+        LinearRamp ramp;
+        ramp.setLength (c.length);
+        ramp.jumpTo (c.from);
+        int blocksPut = 0;
+
+        for (int block = 0; block < 5000; ++block)
+        {
+            ramp.setTarget (c.to);
+            LinearRamp stepped = ramp;
+            const bool staysPut = ramp.staysPut (c.blockSize);
+
+            for (int i = 0; i < c.blockSize; ++i)
+                stepped.advance();
+
+            const bool unmoved = std::memcmp (&stepped.current, &ramp.current, sizeof (float)) == 0;
+            ASSERT_TRUE (!staysPut || unmoved) << c.from << " to " << c.to << ", block " << block;
+
+            if (staysPut)
+            {
+                ramp.skip (c.blockSize);
+                ASSERT_EQ (ramp.remaining, stepped.remaining) << block;
+                ++blocksPut;
+            }
+            else
+            {
+                ramp = stepped;
+            }
+        }
+
+        // Every ramp comes to rest, or to a step too small to move it, well within a minute.
+        EXPECT_GT (blocksPut, 3000) << c.from << " to " << c.to;
+    }
 }

@@ -1,5 +1,6 @@
 #include "AllpassBank.h"
 #include "DecayDesign.h"
+#include "DelayMemory.h"
 #include "EarlyReflections.h"
 #include "Hadamard8.h"
 #include "LowCutFilter.h"
@@ -7,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numeric>
+#include <set>
 
 TEST (Hadamard8, IsOrthogonalAndKeepsEnergy)
 {
@@ -43,7 +46,9 @@ TEST (AllpassBank, EachAllpassHasTheSchroederImpulseResponse)
 {
     // Impulse response of one allpass with delay D and gain g: -g at 0, (1 - g^2) g^(k-1) at k D.
     AllpassBank bank;
-    bank.prepare (64);
+    DelayMemory memory;
+    memory.layOut ([&]
+                   { bank.prepare (64, memory); });
     bank.setup ({1, 3, 5, 7, 2, 4, 6, 0}, 0.5f);
     EXPECT_EQ (bank.getDelay (7), 1); // a delay below one sample is held at one
 
@@ -82,7 +87,9 @@ TEST (AllpassBank, EachAllpassHasTheSchroederImpulseResponse)
 TEST (PreDelay, ZeroDelayPassesTheSampleJustWrittenAndFractionsInterpolate)
 {
     PreDelay lines;
-    lines.prepare (8000.0);
+    DelayMemory memory;
+    memory.layOut ([&]
+                   { lines.prepare (8000.0, memory); });
     const uint32_t length = lines.getLength();
     EXPECT_EQ (length, 4096u); // 4000 + 16 samples, rounded up to a power of two
 
@@ -110,7 +117,9 @@ namespace
 std::vector<std::pair<float, float>> earlyImpulseResponse (bool leftImpulse, float size, float preDelaySamples, int length)
 {
     PreDelay lines;
-    lines.prepare (48000.0);
+    DelayMemory memory;
+    memory.layOut ([&]
+                   { lines.prepare (48000.0, memory); });
     EarlyReflections early;
     early.prepare (48000.0);
     EarlyReflections::Positions positions;
@@ -310,4 +319,43 @@ TEST (LowCutFilter, IsAButterworthHighPassAtItsCorner)
     EXPECT_EQ (held.b0, atLimit.b0);
     EXPECT_EQ (held.a1, atLimit.a1);
     EXPECT_EQ (held.a2, atLimit.a2);
+}
+
+TEST (DelayMemory, LinesStartOnCacheLinesStaggeredRoundTheSetPatternWithoutOverlap)
+{
+    // Lines in lockstep must not share a start offset within 4 KB (the same index of each
+    // would fall into one cache set), must not overlap, and must come out zeroed.
+    const std::vector<size_t> lengths = {32769, 32769, 1024, 1024, 1024, 8195, 8195, 8195, 8195, 8192, 64, 1};
+    DelayMemory memory;
+    std::vector<float*> lines;
+    memory.layOut ([&]
+                   {
+                       lines.clear();
+                       for (auto length : lengths)
+                           lines.push_back (memory.take (length)); });
+
+    std::set<uintptr_t> offsetsInSetPattern;
+
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto address = reinterpret_cast<uintptr_t> (lines[i]);
+        EXPECT_EQ (address % 64, 0u) << i;
+        offsetsInSetPattern.insert (address % 4096);
+        EXPECT_TRUE (std::all_of (lines[i], lines[i] + lengths[i], [] (float x)
+                                  { return x == 0.0f; }));
+
+        if (i > 0)
+        {
+            EXPECT_GE (lines[i], lines[i - 1] + lengths[i - 1]) << i;
+        }
+
+        std::fill_n (lines[i], lengths[i], (float) i); // overlapping lines would overwrite each other
+    }
+
+    EXPECT_EQ (offsetsInSetPattern.size(), lines.size());
+
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ (lines[i][lengths[i] - 1], (float) i) << i;
+
+    EXPECT_LE (memory.getSizeInFloats(), std::accumulate (lengths.begin(), lengths.end(), (size_t) 0) + lengths.size() * 1024);
 }
