@@ -1,4 +1,5 @@
 #include "DownloadPage.h"
+#include "EditorTestSupport.h"
 #include "UpdateChecker.h"
 #include "VelmorUpdateDialog.h"
 #include "VerbLookAndFeel.h"
@@ -12,14 +13,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-juce::Image render (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
 // The dialog over a stand-in for the editor it covers, `scale` pixels per unit.
 juce::Image renderOverEditor (juce::Component& dialog, float scale)
 {
@@ -35,17 +28,6 @@ juce::Image renderOverEditor (juce::Component& dialog, float scale)
     g.drawText ("VELMOR ZOZI", 24, 16, 300, 30, juce::Justification::centredLeft);
     dialog.paintEntireComponent (g, true);
     return image;
-}
-
-void savePicture (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (VELMOR_TEST_OUTPUT_DIR).getChildFile ("pictures");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 // Clicks `button` the way a user's click ends: through the message queue.
@@ -226,7 +208,7 @@ TEST (UpdateDialog, PaintsBackdropCardAndSeparator)
     VelmorUpdateDialog dialog;
     dialog.setBounds (0, 0, 765, 408);
     dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.0.1", UpdateChecker::defaultTestNotes());
-    const auto image = render (dialog);
+    const auto image = EditorTest::render (dialog);
     const auto l = VelmorUpdateDialog::layoutFor (765, 408);
 
     EXPECT_TRUE (near (image.getPixelAt (2, 2), juce::Colour (0xb0000000))) << image.getPixelAt (2, 2).toString();
@@ -261,9 +243,9 @@ TEST (UpdateDialog, Pictures)
         dialog.setLookAndFeel (&look);
         dialog.setBounds (0, 0, c.width, c.height);
         dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.0.1", c.notes);
-        savePicture (renderOverEditor (dialog, 1.0f), c.name);
+        EditorTest::savePicture (renderOverEditor (dialog, 1.0f), c.name);
         if (c.width == 765)
-            savePicture (renderOverEditor (dialog, 2.0f), juce::String (c.name) + "-2x");
+            EditorTest::savePicture (renderOverEditor (dialog, 2.0f), juce::String (c.name) + "-2x");
         dialog.setLookAndFeel (nullptr);
     }
 }
@@ -277,14 +259,14 @@ TEST (UpdateDialog, SixtyThousandCharactersOfNotesScrollInTheBox)
 
     const auto startMs = juce::Time::getMillisecondCounterHiRes();
     dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.2.0", notes);
-    render (dialog);
+    EditorTest::render (dialog);
     auto& box = dialog.getNotesBox();
     box.setCaretPosition (box.getTotalNumChars()); // scroll to the end
-    const auto image = render (dialog);
+    const auto image = EditorTest::render (dialog);
     std::cout << "content and two renders: " << juce::Time::getMillisecondCounterHiRes() - startMs << " ms\n";
 
     EXPECT_EQ (box.getText().length(), notes.trim().length());
     EXPECT_GT (box.getTextHeight(), box.getHeight() * 100); // far taller than the box: it scrolls
     EXPECT_EQ (dialog.getNotesBox().getBounds(), VelmorUpdateDialog::layoutFor (765, 408).notes);
-    savePicture (image, "update-dialog-765x408-long-scrolled");
+    EditorTest::savePicture (image, "update-dialog-765x408-long-scrolled");
 }

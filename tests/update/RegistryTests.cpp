@@ -13,6 +13,15 @@ UpdateInfo resultOf (const std::shared_ptr<Shared>& shared)
     return shared->info;
 }
 
+// One check of `url` by a registry of its own, run to its end.
+std::shared_ptr<Shared> finishedCheck (const juce::String& url)
+{
+    UpdateRegistry registry (url);
+    auto shared = registry.acquire();
+    EXPECT_TRUE (UpdateTest::waitForOutcome (shared)) << url;
+    return shared;
+}
+
 juce::String bodyOfSize (size_t bytes, const juce::String& version)
 {
     // A valid feed whose notes make it `bytes` long: read whole, it would offer `version`.
@@ -48,10 +57,8 @@ TEST (UpdateRegistry, BodiesOfTheServerEndAsTheyShould)
     {
         const juce::String path = "/" + juce::String (c.name).replaceCharacter (' ', '-') + ".json";
         server.setRoute (path, c.body);
-        UpdateRegistry registry (server.urlFor (path));
-
-        const auto shared = registry.acquire();
-        ASSERT_TRUE (UpdateTest::waitForOutcome (shared)) << c.name;
+        const auto shared = finishedCheck (server.urlFor (path));
+        ASSERT_NE (shared, nullptr);
         EXPECT_EQ (shared->state.load(), c.state) << c.name;
         EXPECT_EQ (resultOf (shared).available, c.available) << c.name;
         EXPECT_EQ (server.requestsFor (path), 1) << c.name;
@@ -63,11 +70,7 @@ TEST (UpdateRegistry, AValidFeedIsReadWhole)
     LoopbackServer server;
     const auto notes = juce::String::fromUTF8 ("・残響の尾が自然に\n・Faster graph");
     server.setRoute ("/latest.json", UpdateTest::feed ("1.4.2", notes, "https://orvik.example/get/1.4.2"));
-    UpdateRegistry registry (server.urlFor ("/latest.json"));
-
-    const auto shared = registry.acquire();
-    ASSERT_TRUE (UpdateTest::waitForOutcome (shared));
-    const auto info = resultOf (shared);
+    const auto info = resultOf (finishedCheck (server.urlFor ("/latest.json")));
     EXPECT_TRUE (info.available);
     EXPECT_EQ (info.version, "1.4.2");
     EXPECT_EQ (info.url, "https://orvik.example/get/1.4.2");
@@ -75,10 +78,7 @@ TEST (UpdateRegistry, AValidFeedIsReadWhole)
 
     const auto justUnder = bodyOfSize (60000, "1.2.0");
     server.setRoute ("/long.json", justUnder);
-    UpdateRegistry longRegistry (server.urlFor ("/long.json"));
-    const auto longShared = longRegistry.acquire();
-    ASSERT_TRUE (UpdateTest::waitForOutcome (longShared));
-    EXPECT_EQ (resultOf (longShared).notes.length(), juce::JSON::parse (justUnder)["verb"]["free"]["notes"].toString().length());
+    EXPECT_EQ (resultOf (finishedCheck (server.urlFor ("/long.json"))).notes.length(), juce::JSON::parse (justUnder)["verb"]["free"]["notes"].toString().length());
 }
 
 TEST (UpdateRegistry, AFailedCheckIsRetriedAndAFinishedOneIsShared)
@@ -111,9 +111,7 @@ TEST (UpdateRegistry, NoServerMeansAFailedCheck)
         LoopbackServer gone;
         closedAddress = gone.urlFor ("/latest.json");
     }
-    UpdateRegistry registry (closedAddress);
-    const auto shared = registry.acquire();
-    ASSERT_TRUE (UpdateTest::waitForOutcome (shared));
+    const auto shared = finishedCheck (closedAddress);
     EXPECT_EQ (shared->state.load(), Shared::failed);
     EXPECT_FALSE (resultOf (shared).available);
 }
@@ -126,16 +124,12 @@ TEST (UpdateRegistry, FollowsTwoRedirectsButNotThree)
     server.setRedirect ("/b", "/a");
     server.setRedirect ("/c", "/b");
 
-    UpdateRegistry twoHops (server.urlFor ("/b"));
-    const auto followed = twoHops.acquire();
-    ASSERT_TRUE (UpdateTest::waitForOutcome (followed));
+    const auto followed = finishedCheck (server.urlFor ("/b"));
     EXPECT_EQ (followed->state.load(), Shared::done);
     EXPECT_TRUE (resultOf (followed).available);
     EXPECT_EQ (server.requestsFor ("/feed.json"), 1);
 
-    UpdateRegistry threeHops (server.urlFor ("/c"));
-    const auto refused = threeHops.acquire();
-    ASSERT_TRUE (UpdateTest::waitForOutcome (refused));
+    const auto refused = finishedCheck (server.urlFor ("/c"));
     EXPECT_EQ (refused->state.load(), Shared::failed);
     EXPECT_FALSE (resultOf (refused).available);
     EXPECT_EQ (server.requestsFor ("/c"), 1);
