@@ -26,6 +26,40 @@ juce::String bilingual (const char* english, const char* japanese)
     return juce::String (english) + juce::String::fromUTF8 ("（") + juce::String::fromUTF8 (japanese) + juce::String::fromUTF8 ("）");
 }
 
+// The notes box lays out an unbroken run of characters in time that grows with the square of its
+// length (60 000 characters of one "word" take seconds). A run this long wraps in a box of any
+// width anyway, so a line break inside it changes the picture hardly at all.
+constexpr int longestUnbrokenRun = 200;
+
+int longestRun (const juce::String& text)
+{
+    int run = 0, longest = 0;
+    for (auto c : text)
+        longest = juce::jmax (longest, run = juce::CharacterFunctions::isWhitespace (c) ? 0 : run + 1);
+    return longest;
+}
+
+juce::String breakLongRuns (const juce::String& text)
+{
+    if (longestRun (text) <= longestUnbrokenRun)
+        return text;
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 64);
+    int run = 0;
+    for (auto c : text)
+    {
+        run = juce::CharacterFunctions::isWhitespace (c) ? 0 : run + 1;
+        if (run > longestUnbrokenRun)
+        {
+            result << '\n';
+            run = 1;
+        }
+        result << juce::String::charToString (c);
+    }
+    return result;
+}
+
 void styleLabel (juce::Label& label, float height, bool bold, juce::uint32 colour)
 {
     label.setFont (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain));
@@ -118,7 +152,7 @@ void VelmorUpdateDialog::setContent (const juce::String& productTitle, const juc
                          juce::dontSendNotification);
 
     const auto shown = notes.trim();
-    notesBox.setText (shown.isNotEmpty() ? shown : Texts::emptyChangeLog(), false);
+    notesBox.setText (shown.isNotEmpty() ? breakLongRuns (shown) : Texts::emptyChangeLog(), false);
     notesBox.moveCaretToTop (false);
 }
 

@@ -252,21 +252,38 @@ TEST (UpdateDialog, Pictures)
 
 TEST (UpdateDialog, SixtyThousandCharactersOfNotesScrollInTheBox)
 {
-    VelmorUpdateDialog dialog;
-    dialog.setBounds (0, 0, 765, 408);
-    const auto notes = juce::String::repeatedString (juce::String::fromUTF8 ("・長い変更点 long change log line\n"), 2200);
-    ASSERT_GT (notes.length(), 60000);
+    // About what the 64 KiB cut lets through, in the shapes a feed may send it.
+    struct Case
+    {
+        const char* name;
+        juce::String notes;
+        bool shownAsSent; // else with line breaks in runs too long for any box
+    };
+    const Case cases[] = {
+        {"lines", juce::String::repeatedString (juce::String::fromUTF8 ("・長い変更点 long change log line\n"), 2200), true},
+        {"one paragraph", juce::String::repeatedString ("word ", 12200), true},
+        {"one word", juce::String::repeatedString ("x", 61000), false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (c.notes.trim().length(), 60000);
+        VelmorUpdateDialog dialog;
+        dialog.setBounds (0, 0, 765, 408);
 
-    const auto startMs = juce::Time::getMillisecondCounterHiRes();
-    dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.2.0", notes);
-    EditorTest::render (dialog);
-    auto& box = dialog.getNotesBox();
-    box.setCaretPosition (box.getTotalNumChars()); // scroll to the end
-    const auto image = EditorTest::render (dialog);
-    std::cout << "content and two renders: " << juce::Time::getMillisecondCounterHiRes() - startMs << " ms\n";
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.2.0", c.notes);
+        EditorTest::render (dialog);
+        auto& box = dialog.getNotesBox();
+        box.setCaretPosition (box.getTotalNumChars()); // scroll to the end
+        const auto image = EditorTest::render (dialog);
+        std::cout << c.name << ": content and two renders " << juce::Time::getMillisecondCounterHiRes() - startMs << " ms\n";
 
-    EXPECT_EQ (box.getText().length(), notes.trim().length());
-    EXPECT_GT (box.getTextHeight(), box.getHeight() * 100); // far taller than the box: it scrolls
-    EXPECT_EQ (dialog.getNotesBox().getBounds(), VelmorUpdateDialog::layoutFor (765, 408).notes);
-    EditorTest::savePicture (image, "update-dialog-765x408-long-scrolled");
+        if (c.shownAsSent)
+            EXPECT_EQ (box.getText(), c.notes.trim()) << c.name;
+        else
+            EXPECT_EQ (box.getText().removeCharacters ("\n"), c.notes.trim()) << c.name;
+        EXPECT_GT (box.getTextHeight(), box.getHeight() * 20) << c.name; // far taller than the box: it scrolls
+        EXPECT_EQ (box.getBounds(), VelmorUpdateDialog::layoutFor (765, 408).notes) << c.name;
+        EditorTest::savePicture (image, "update-dialog-765x408-long-scrolled-" + juce::String (c.name).replaceCharacter (' ', '-'));
+    }
 }
