@@ -1,3 +1,4 @@
+#include "DownloadPage.h"
 #include "LoopbackServer.h"
 #include "UpdateTestSupport.h"
 
@@ -39,6 +40,14 @@ TEST (UpdateChecker, TestModeShowsTheGivenVersionWithoutTheNetwork)
         EXPECT_EQ (registry.getNumWorkers(), 0) << c.name;
     }
     EXPECT_EQ (server.totalRequests(), 0);
+}
+
+TEST (UpdateChecker, BuiltInAddressesAreSecureWebAddresses)
+{
+    EXPECT_TRUE (UpdateChecker::feedAddress().startsWith ("https://")) << UpdateChecker::feedAddress();
+    EXPECT_TRUE (UpdateChecker::feedAddress().endsWith ("/latest.json")) << UpdateChecker::feedAddress();
+    EXPECT_TRUE (UpdateChecker::storePage().startsWith ("https://")) << UpdateChecker::storePage();
+    EXPECT_TRUE (velmor::isSafeDownloadPage (UpdateChecker::storePage())); // the test mode's Update button opens it
 }
 
 TEST (UpdateChecker, DefaultTestNotesAreTwoBulletedLines)

@@ -263,6 +263,7 @@ TEST (UpdateDialog, SixtyThousandCharactersOfNotesScrollInTheBox)
         {"lines", juce::String::repeatedString (juce::String::fromUTF8 ("・長い変更点 long change log line\n"), 2200), true},
         {"one paragraph", juce::String::repeatedString ("word ", 12200), true},
         {"one word", juce::String::repeatedString ("x", 61000), false},
+        {"short lines", juce::String::repeatedString ("x\n", 30500), true},
     };
     for (const auto& c : cases)
     {
