@@ -2,6 +2,7 @@
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -264,4 +265,28 @@ TEST (UpdateRegistry, ReadingStopsAtThePieceThatCrossesTheLimit)
                                              { return ++reads > 3; })
                    .getSize(),
                30u); // stops when told
+}
+
+namespace
+{
+// What the framework does when the host unloads the plug-in, played in a process of its own.
+[[noreturn]] void unloadWhileACheckRuns()
+{
+    StuckCheck stuck;
+    const auto shared = stuck.registry.acquire();
+    const auto stuckOnServer = shared != nullptr && stuck.server.waitForSilentRequest (10000);
+
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    juce::DeletedAtShutdown::deleteAll(); // runs the registry's shutdown hook
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+
+    const auto shutDown = shared->cancelled.load() && stuck.registry.acquire() == nullptr;
+    std::_Exit (stuckOnServer && shutDown && elapsedMs < 1000.0 ? 0 : 1);
+}
+} // namespace
+
+TEST (UpdateRegistry, TheFrameworkShutdownCancelsTheRunningCheck)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (unloadWhileACheckRuns(), testing::ExitedWithCode (0), "");
 }
