@@ -91,6 +91,7 @@ TEST (UpdateRegistry, AFailedCheckIsRetriedAndAFinishedOneIsShared)
     const auto failed = registry.acquire();
     ASSERT_TRUE (UpdateTest::waitForOutcome (failed));
     EXPECT_EQ (failed->state.load(), Shared::failed);
+    EXPECT_EQ (UpdateRegistry::Worker (failed).getThreadName(), "VelmorUpdateCheck");
 
     server.setRoute ("/latest.json", UpdateTest::feed ("1.2.0"));
     const auto retried = registry.acquire();
@@ -181,6 +182,22 @@ TEST (UpdateRegistry, ShutdownKeepsToItsBudget)
 
     ASSERT_TRUE (UpdateTest::waitForOutcome (shared));
     EXPECT_EQ (shared->state.load(), Shared::failed);
+}
+
+TEST (UpdateRegistry, AServerThatNeverAnswersEndsInAFailedCheckAfterTheTimeout)
+{
+    StuckCheck stuck;
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    const auto shared = stuck.registry.acquire();
+    ASSERT_NE (shared, nullptr);
+
+    // The worker gives up by itself after about 4 s without data; without a timeout it would
+    // wait until the server hangs up, which this one does only after 10 s.
+    ASSERT_LT (UpdateRegistry::connectionTimeoutMs + 4000, LoopbackServer::silentLimitMs);
+    ASSERT_TRUE (UpdateTest::waitForOutcome (shared, UpdateRegistry::connectionTimeoutMs + 4000));
+    EXPECT_EQ (shared->state.load(), Shared::failed);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - startMs, UpdateRegistry::connectionTimeoutMs - 1000.0);
+    EXPECT_EQ (stuck.server.requestsFor ("/latest.json"), 1);
 }
 
 TEST (UpdateRegistry, AWorkerStillRunningAfterTheBudgetIsAbandonedWithTheModulePinned)
