@@ -1,0 +1,117 @@
+#include "UpdateFeed.h"
+
+#include <limits>
+
+namespace velmor
+{
+namespace
+{
+juce::int64 readLeadingInteger (juce::String::CharPointerType text)
+{
+    while (juce::CharacterFunctions::isWhitespace (*text))
+        ++text;
+
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = text.getAndAdvance() == '-';
+
+    // Saturates like strtol instead of overflowing.
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
+    juce::int64 value = 0;
+    for (; juce::CharacterFunctions::isDigit (*text); ++text)
+    {
+        const auto digit = (juce::int64) (*text - '0');
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+constexpr int deepestFeed = 32; // a real feed nests three levels deep
+} // namespace
+
+std::array<juce::int64, 3> parseVersion (const juce::String& version)
+{
+    std::array<juce::int64, 3> components{};
+    juce::StringArray tokens;
+    tokens.addTokens (version, ".", {});
+
+    for (int i = 0; i < 3 && i < tokens.size(); ++i)
+        components[(size_t) i] = readLeadingInteger (tokens[i].getCharPointer());
+
+    return components;
+}
+
+bool isNewerVersion (const juce::String& a, const juce::String& b)
+{
+    const auto first = parseVersion (a);
+    const auto second = parseVersion (b);
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] != second[i])
+            return first[i] > second[i];
+
+    return false;
+}
+
+int jsonNestingDepth (const juce::String& text, int limit)
+{
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && deepest < limit; ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = std::max (deepest, ++depth);
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return deepest;
+}
+
+UpdateInfo parseFeed (const juce::String& text, const juce::String& productKey, const juce::String& currentVersion)
+{
+    if (jsonNestingDepth (text, deepestFeed + 1) > deepestFeed)
+        return {};
+
+    // The reader counts arrays as objects too: only a real object has properties.
+    const auto root = juce::JSON::parse (text);
+    auto* rootObject = root.getDynamicObject();
+    if (rootObject == nullptr)
+        return {};
+
+    // Read as a double: a whole-number cast of a huge value would be undefined. Anything from
+    // 3 upwards is a later format, whatever fraction follows.
+    const auto schema = rootObject->hasProperty ("schema") ? (double) root["schema"] : 2.0;
+    if (schema >= 3.0)
+        return {};
+
+    const auto product = root[juce::Identifier (productKey)];
+    if (product.getDynamicObject() == nullptr)
+        return {};
+
+    const auto entry = product["free"];
+    if (entry.getDynamicObject() == nullptr)
+        return {};
+
+    const auto version = entry["version"].toString();
+    if (version.isEmpty() || !isNewerVersion (version, currentVersion))
+        return {};
+
+    UpdateInfo info;
+    info.available = true;
+    info.version = version;
+    info.url = entry["url"].toString();
+    info.notes = entry["notes"].toString();
+    return info;
+}
+} // namespace velmor
