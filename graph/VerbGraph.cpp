@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
@@ -94,8 +93,14 @@ void VerbGraph::selectView (int view)
     processor.graphView = view;
 
     for (auto& tab : tabs)
-        if (std::exchange (tab->selected, tab->index == view) != tab->selected)
+    {
+        const bool selected = tab->index == view;
+        if (tab->selected != selected)
+        {
+            tab->selected = selected;
             tab->repaint();
+        }
+    }
 
     installViewTooltip();
     repaint();
