@@ -8,11 +8,7 @@ using namespace GraphTest;
 TEST (GraphDestruction, StopsTheAnalyzerDuringALongFullMeasurement)
 {
     juce::WaitableEvent started;
-    VerbGraph::AnalyzerHooks hooks;
-    hooks.onFullMeasurementStart = [&started]
-    { started.signal(); };
-
-    Fixture fx (2, hooks);
+    Fixture fx (2, signallingHooks (nullptr, &started));
     setParameter (*fx.processor, "decay", 10.0f);
     fx.graph->tick();
     ASSERT_TRUE (started.wait (60000));

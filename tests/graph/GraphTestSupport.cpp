@@ -47,6 +47,18 @@ void Fixture::settle()
         graph->tick();
 }
 
+VerbGraph::AnalyzerHooks signallingHooks (juce::WaitableEvent* slept, juce::WaitableEvent* started)
+{
+    VerbGraph::AnalyzerHooks hooks;
+    if (slept != nullptr)
+        hooks.onSleep = [slept]
+        { slept->signal(); };
+    if (started != nullptr)
+        hooks.onFullMeasurementStart = [started]
+        { started->signal(); };
+    return hooks;
+}
+
 bool repainted (const VerbGraph::TickReport& report, juce::Rectangle<int> area)
 {
     for (int i = 0; i < report.numRepaints; ++i)

@@ -32,5 +32,9 @@ struct Fixture
     std::unique_ptr<VerbGraph> graph;
 };
 
+// Analyzer hooks that signal `slept` whenever the analyzer thread goes to sleep and `started` as
+// a full measurement begins (either may be null).
+VerbGraph::AnalyzerHooks signallingHooks (juce::WaitableEvent* slept, juce::WaitableEvent* started);
+
 bool repainted (const VerbGraph::TickReport& report, juce::Rectangle<int> area);
 } // namespace GraphTest

@@ -120,10 +120,7 @@ TEST (GraphRequests, PostedOnlyWhenTheMeasuredSettingsChange)
 TEST (GraphRequests, TheRealAnalyzerDeliversAFullResultToTheToneView)
 {
     juce::WaitableEvent analyzerSlept;
-    VerbGraph::AnalyzerHooks hooks;
-    hooks.onSleep = [&analyzerSlept]
-    { analyzerSlept.signal(); };
-    Fixture fx (1, hooks);
+    Fixture fx (1, signallingHooks (&analyzerSlept, nullptr));
     fx.graph->tick();
     fx.graph->selectView (2);
     fx.graph->tick();
