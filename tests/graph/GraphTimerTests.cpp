@@ -60,6 +60,7 @@ TEST (GraphTimer, TickWhileNotOnScreenDoesNothingAtAll)
     fx.graph->setVisible (false);
     setParameter (*fx.processor, "decay", 3.0f);
     fx.processor->graphView = 2;
+    play (*fx.processor, 0.5, true);
 
     for (int i = 0; i < 5; ++i)
     {
@@ -70,6 +71,7 @@ TEST (GraphTimer, TickWhileNotOnScreenDoesNothingAtAll)
     EXPECT_EQ (fx.graph->getRequestsPosted(), 0);
     EXPECT_EQ (fx.graph->getToastTicks(), 0);
     EXPECT_TRUE (fx.graph->getTab (1).selected); // not synced to the processor's view either
+    EXPECT_FALSE (fx.graph->getOverlapDisplay().hasPlayingData); // nor the overlap statistics
 
     // Back on screen, the change that happened meanwhile is seen.
     fx.graph->setVisible (true);
@@ -77,6 +79,7 @@ TEST (GraphTimer, TickWhileNotOnScreenDoesNothingAtAll)
     EXPECT_TRUE (report.requestPosted);
     EXPECT_EQ (fx.graph->getToastText(), "DECAY  3.00 s");
     EXPECT_TRUE (fx.graph->getTab (2).selected);
+    EXPECT_TRUE (fx.graph->getOverlapDisplay().hasPlayingData);
 }
 
 TEST (GraphRequests, PostedOnlyWhenTheMeasuredSettingsChange)
