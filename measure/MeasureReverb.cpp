@@ -177,11 +177,13 @@ bool analyseImpulseResponse (MeasureWorkspace& workspace, const MeasureOptions& 
         const auto centre = [&] (int k)
         { return AnalysisResult::bandCentreHz[(size_t) bands[(size_t) (i + k)]]; };
 
-        if (pairSize == 2)
-            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0],
-                                      centre (1), energy[1]);
-        else
-            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0]);
+        const bool filtered = pairSize == 2
+                                  ? velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0),
+                                                              energy[0], centre (1), energy[1], options.shouldCancel)
+                                  : velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0),
+                                                              energy[0], options.shouldCancel);
+        if (!filtered)
+            return false;
 
         for (int k = 0; k < pairSize; ++k)
         {

@@ -7,6 +7,7 @@
 //
 // Build in Release. Paint and tick times are thread CPU time, best of `repeats` runs; closing
 // times are wall-clock, the worst of `closings` runs.
+#include "MeasureReverb.h"
 #include "UserPresetStore.h"
 #include "VerbGraphViewTab.h"
 
@@ -146,6 +147,56 @@ void benchmarkTick (VelmorVerbAudioProcessor& processor, int ticks, int repeats)
     }
 }
 
+// The longest stretch of a full 10 s-decay measurement between two looks at its cancel test:
+// the most a close can wait for the measurement to notice it.
+void benchmarkCancelGaps()
+{
+    MeasureWorkspace workspace;
+    VerbSettings settings;
+    settings.decay = 10.0f;
+    settings.mix = 1.0f;
+    settings.duck = 0.0f;
+
+    double last = 0.0, longest = 0.0;
+    int polls = 0, longestAt = 0;
+    MeasureOptions options{48000.0, true, true, [&]
+                           {
+                               const double now = juce::Time::getMillisecondCounterHiRes();
+                               if (polls++ > 0 && now - last > longest)
+                               {
+                                   longest = now - last;
+                                   longestAt = polls;
+                               }
+                               last = now;
+                               return false;
+                           }};
+
+    // The first measurement in a fresh workspace also sizes its buffers.
+    last = juce::Time::getMillisecondCounterHiRes();
+    measureReverb (workspace, settings, options);
+    std::printf ("full 10 s-decay measurement, fresh workspace: %d cancel polls, longest gap %.2f ms (before poll %d)\n", polls,
+                 longest, longestAt);
+    polls = 0;
+    longest = 0.0;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    last = start;
+    const auto result = measureReverb (workspace, settings, options);
+    const double end = juce::Time::getMillisecondCounterHiRes();
+
+    // A fingerprint of the result: unchanged by anything that only changes when the cancel test is polled.
+    juce::MemoryOutputStream bytes;
+    for (const auto* values : {&result.earlyEnvelope, &result.lateEnvelope, &result.spectrumHz, &result.spectrumDb})
+        bytes.write (values->data(), values->size() * sizeof (float));
+    bytes.write (result.bandDecay.data(), sizeof (result.bandDecay));
+    bytes.write (result.bandLevelDb.data(), sizeof (result.bandLevelDb));
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (size_t i = 0; i < bytes.getDataSize(); ++i)
+        hash = (hash ^ static_cast<const uint8_t*> (bytes.getData())[i]) * 1099511628211ull;
+    std::printf ("result fingerprint %016llx\n", (unsigned long long) hash);
+    std::printf ("full 10 s-decay measurement (workspace in use): %.1f ms, %d cancel polls, longest gap %.2f ms (before poll %d), after the last poll %.2f ms\n",
+                 end - start, polls, longest, longestAt, end - last);
+}
+
 // Closes the graph at different moments of a full measurement of a 10 s reverb (render,
 // spectrum, bands) and reports the longest close.
 void benchmarkClosing (VelmorVerbAudioProcessor& processor, int closings)
@@ -198,6 +249,7 @@ int main (int argc, char** argv)
         std::printf ("reverb graph 758 x 272, %d paints, best of %d\n", paints, repeats);
         benchmarkTick (processor, paints * 10, repeats);
         benchmarkPaints (processor, paints, repeats);
+        benchmarkCancelGaps();
         benchmarkClosing (processor, closings);
     }
 
