@@ -56,6 +56,11 @@ bool renderPart (const RenderPart& part, const VerbSettings& renderSettings, int
     part.engine.earlyGain = part.earlyGain;
     part.engine.lateGain = part.lateGain;
 
+    // Preparing an engine and growing the buffer are the slow steps of a fresh workspace: look
+    // at the cancel test between them.
+    if (cancelled (options))
+        return false;
+
     buffer.setSize (2, numSamples, false, false, true);
     buffer.clear();
 
@@ -78,7 +83,7 @@ bool renderPart (const RenderPart& part, const VerbSettings& renderSettings, int
 
     part.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples);
     part.right.assign (buffer.getReadPointer (1), buffer.getReadPointer (1) + numSamples);
-    return true;
+    return !cancelled (options); // the first long copy into a fresh workspace takes a while
 }
 
 void addEarlyIntoLate (const std::vector<float>& early, std::vector<float>& late)
