@@ -11,7 +11,8 @@ namespace velmor
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr double twoSqrtTwo = 2.82842712; // 2 Q with Q = sqrt 2: about an octave per pair of sections
+constexpr double twoSqrtTwo = 2.82842712;    // 2 Q with Q = sqrt 2: about an octave per pair of sections
+constexpr size_t cancelCheckSamples = 32768; // a few milliseconds of filtering
 
 struct BandPass
 {
@@ -63,9 +64,12 @@ struct StereoSection
 
 // Each recursion waits on its own previous output, so one band alone leaves the processor
 // idle most of the time; filtering two bands in the same pass fills that time for free.
+//
+// A long response takes tens of milliseconds per pass, so the cancel test is polled every
+// `cancelCheckSamples`; the filters run on across those points unchanged.
 template <int numBands>
-void filterBands (const std::vector<float>& left, const std::vector<float>& right, const BandPass (&designs)[numBands],
-                  std::vector<double>* const (&energies)[numBands])
+bool filterBands (const std::vector<float>& left, const std::vector<float>& right, const BandPass (&designs)[numBands],
+                  std::vector<double>* const (&energies)[numBands], const std::function<bool()>& shouldCancel)
 {
     const size_t numSamples = std::min (left.size(), right.size());
     std::array<StereoBandPass, (size_t) numBands> coefficients;
@@ -75,12 +79,19 @@ void filterBands (const std::vector<float>& left, const std::vector<float>& righ
     for (int band = 0; band < numBands; ++band)
     {
         coefficients[(size_t) band] = StereoBandPass (designs[band]);
-        energies[band]->resize (numSamples);
+        energies[band]->resize (numSamples); // the first long response pays for fresh pages here
+
+        if (shouldCancel && shouldCancel())
+            return false;
+
         out[band] = energies[band]->data();
     }
 
     for (size_t i = 0; i < numSamples; ++i)
     {
+        if (i % cancelCheckSamples == 0 && i > 0 && shouldCancel && shouldCancel())
+            return false;
+
         alignas (16) const double pair[2] = {left[i], right[i]};
         const StereoValue x = StereoValue::fromRawArray (pair);
 
@@ -92,6 +103,7 @@ void filterBands (const std::vector<float>& left, const std::vector<float>& righ
             out[band][i] = squared.get (0) + squared.get (1);
         }
     }
+    return true;
 }
 
 double levelDb (double integral, double total)
@@ -121,21 +133,21 @@ size_t firstAtOrBelow (const std::vector<double>& integral, double db)
 }
 } // namespace
 
-void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
-                       double centreHz, std::vector<double>& energy)
+bool octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+                       double centreHz, std::vector<double>& energy, const std::function<bool()>& shouldCancel)
 {
     const BandPass designs[1] = {designBandPass (sampleRate, centreHz)};
     std::vector<double>* const energies[1] = {&energy};
-    filterBands<1> (left, right, designs, energies);
+    return filterBands<1> (left, right, designs, energies, shouldCancel);
 }
 
-void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+bool octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
                        double firstCentreHz, std::vector<double>& firstEnergy, double secondCentreHz,
-                       std::vector<double>& secondEnergy)
+                       std::vector<double>& secondEnergy, const std::function<bool()>& shouldCancel)
 {
     const BandPass designs[2] = {designBandPass (sampleRate, firstCentreHz), designBandPass (sampleRate, secondCentreHz)};
     std::vector<double>* const energies[2] = {&firstEnergy, &secondEnergy};
-    filterBands<2> (left, right, designs, energies);
+    return filterBands<2> (left, right, designs, energies, shouldCancel);
 }
 
 double backwardIntegral (const std::vector<double>& energy, std::vector<double>& integral)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace velmor
@@ -7,13 +8,15 @@ namespace velmor
 // Energy per sample of one octave band of a stereo response: each channel through two identical
 // band-pass sections (Q = sqrt 2, double precision, transposed direct form II, starting from
 // rest), the squares of both channels' outputs added. Resizes `energy` to the response length.
-void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
-                       double centreHz, std::vector<double>& energy);
+// Polls `shouldCancel` (when given) every few milliseconds of work and returns false, with
+// `energy` filled only in part, when it asks to stop.
+bool octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+                       double centreHz, std::vector<double>& energy, const std::function<bool()>& shouldCancel = {});
 
 // The same for two bands in one pass over the response (about twice as fast as two passes).
-void octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
+bool octaveBandEnergy (const std::vector<float>& left, const std::vector<float>& right, double sampleRate,
                        double firstCentreHz, std::vector<double>& firstEnergy, double secondCentreHz,
-                       std::vector<double>& secondEnergy);
+                       std::vector<double>& secondEnergy, const std::function<bool()>& shouldCancel = {});
 
 // Schroeder's backward integral: integral[n] = sum of energy[k] for k >= n. Returns the total.
 // `integral` may be `energy` itself.

@@ -56,6 +56,11 @@ bool renderPart (const RenderPart& part, const VerbSettings& renderSettings, int
     part.engine.earlyGain = part.earlyGain;
     part.engine.lateGain = part.lateGain;
 
+    // Preparing an engine and growing the buffer are the slow steps of a fresh workspace: look
+    // at the cancel test between them.
+    if (cancelled (options))
+        return false;
+
     buffer.setSize (2, numSamples, false, false, true);
     buffer.clear();
 
@@ -78,7 +83,7 @@ bool renderPart (const RenderPart& part, const VerbSettings& renderSettings, int
 
     part.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples);
     part.right.assign (buffer.getReadPointer (1), buffer.getReadPointer (1) + numSamples);
-    return true;
+    return !cancelled (options); // the first long copy into a fresh workspace takes a while
 }
 
 void addEarlyIntoLate (const std::vector<float>& early, std::vector<float>& late)
@@ -177,11 +182,13 @@ bool analyseImpulseResponse (MeasureWorkspace& workspace, const MeasureOptions& 
         const auto centre = [&] (int k)
         { return AnalysisResult::bandCentreHz[(size_t) bands[(size_t) (i + k)]]; };
 
-        if (pairSize == 2)
-            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0],
-                                      centre (1), energy[1]);
-        else
-            velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0), energy[0]);
+        const bool filtered = pairSize == 2
+                                  ? velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0),
+                                                              energy[0], centre (1), energy[1], options.shouldCancel)
+                                  : velmor::octaveBandEnergy (workspace.lateLeft, workspace.lateRight, sampleRate, centre (0),
+                                                              energy[0], options.shouldCancel);
+        if (!filtered)
+            return false;
 
         for (int k = 0; k < pairSize; ++k)
         {

@@ -75,6 +75,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     int graphView = 0; // message thread only
 
+    /** The live engine's last eight seconds of playing; its entries are atomics, read without a lock. */
+    const OverlapHistory& getOverlapHistory() const noexcept { return engine.getOverlapHistory(); }
+
 private:
     static BusesProperties makeBuses();
     void measureLevels (const juce::AudioBuffer<float>& bus, int first) noexcept;

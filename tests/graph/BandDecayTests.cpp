@@ -187,3 +187,30 @@ TEST (BandDecay, OctaveBandEnergyIsExactlyTheCascadeOfTwoSectionsPerChannel)
         EXPECT_EQ (second, high) << rate;
     }
 }
+
+TEST (BandDecay, BandFilteringStopsWhenCancelledAndIsUnchangedWhenNot)
+{
+    // Ten seconds at 48 kHz: long enough for the filter to look at its cancel test on the way.
+    std::vector<float> left (480000), right (480000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = (float) std::sin (0.001 * (double) i) * std::exp (-1.0e-5 * (double) i);
+        right[i] = (float) std::cos (0.0013 * (double) i) * std::exp (-1.0e-5 * (double) i);
+    }
+
+    std::vector<double> plainLow, plainHigh, polledLow, polledHigh;
+    ASSERT_TRUE (octaveBandEnergy (left, right, 48000.0, 125.0, plainLow, 250.0, plainHigh));
+
+    int polls = 0;
+    ASSERT_TRUE (octaveBandEnergy (left, right, 48000.0, 125.0, polledLow, 250.0, polledHigh, [&polls]
+                                   { return ++polls < 0; }));
+    EXPECT_GT (polls, 10);
+    EXPECT_EQ (polledLow, plainLow); // bit for bit
+    EXPECT_EQ (polledHigh, plainHigh);
+
+    int pollsBeforeStop = 0;
+    std::vector<double> single;
+    EXPECT_FALSE (octaveBandEnergy (left, right, 48000.0, 1000.0, single, [&pollsBeforeStop]
+                                    { return ++pollsBeforeStop == 3; }));
+    EXPECT_EQ (pollsBeforeStop, 3); // stopped at once, not at the end
+}

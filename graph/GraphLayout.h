@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+// Where the parts of the reverb graph go for a given component size: plain arithmetic, so the
+// layout can be checked without a window.
+namespace GraphLayout
+{
+constexpr float tabHeight = 26.0f;
+constexpr float tabFontHeight = 13.0f;
+constexpr float tabTextPadding = 30.0f;
+
+struct Frame
+{
+    juce::Rectangle<float> headerArea, viewLabelArea, graphArea, readoutArea;
+    juce::Rectangle<float> plotArea, markerStrip, timeAxisStrip; // the OVERLAP timeline
+};
+
+// Width of the readout column for an inner width: 170 on narrow graphs, 30 % of the width up to
+// 210 on wide ones, and never more than there is.
+float readoutWidth (float innerWidth);
+
+Frame frameFor (float width, float height);
+
+// The three tabs, left to right from the end of the "VIEW" caption; neighbours share one pixel
+// column. `textWidths` are the widths of the tab texts in the tab font.
+std::array<juce::Rectangle<int>, 3> tabBounds (const Frame& frame, const std::array<float, 3>& textWidths);
+
+// Width of the glyph bounding box of `text` in the tab font.
+float tabTextWidth (const juce::String& text);
+
+// The OVERLAP readout column, row by row from the top.
+struct OverlapRows
+{
+    juce::Rectangle<float> title, number, caption, verdict1, verdict2, decay, reverb;
+};
+
+OverlapRows overlapRowsFor (juce::Rectangle<float> readoutArea);
+} // namespace GraphLayout

@@ -1,0 +1,175 @@
+// The graph's 50 ms tick: toast, view sync, overlap statistics, measurement requests, result
+// pickup and the repaint of only what changed.
+#include "VerbGraph.h"
+
+#include "GraphDrawing.h"
+#include "GraphParams.h"
+#include "OnScreen.h"
+#include "VerbGraphAnalyzer.h"
+#include "VerbGraphViewTab.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float changeThreshold = 0.0001f;
+constexpr float rowMargin = 3.0f;
+constexpr float missingDecaySeconds = 1.8f;
+
+// Change keys only need to differ when a value they are made of differs.
+int64_t combineKey (std::initializer_list<int64_t> values)
+{
+    int64_t key = 17;
+    for (auto v : values)
+        key = (int64_t) ((uint64_t) key * 1000003u + (uint64_t) v);
+    return key;
+}
+
+bool sameMeasuredSettings (const VerbSettings& a, const VerbSettings& b)
+{
+    return a.type == b.type && a.size == b.size && a.decay == b.decay && a.predelay == b.predelay && a.lowcut == b.lowcut && a.lowdamp == b.lowdamp && a.highdamp == b.highdamp;
+}
+} // namespace
+
+const VerbGraph::TickReport& VerbGraph::tick()
+{
+    report = {};
+
+    if (!isOnScreen (*this))
+        return report;
+
+    scanForToast();
+
+    const int view = currentView();
+    if (!tabs[(size_t) view]->selected)
+        selectView (view);
+    installViewTooltip();
+
+    overlap.update (processor.getOverlapHistory());
+
+    if (view != overlapView)
+        requestMeasurement (view);
+
+    analyzer->fetch (shownResult, shownGeneration);
+    repaintChanged (view);
+    return report;
+}
+
+void VerbGraph::scanForToast()
+{
+    int changed = 0;
+
+    for (size_t i = 0; i < graphParams.size(); ++i)
+    {
+        const float v = rawParams[i] != nullptr ? rawParams[i]->load (std::memory_order_relaxed) : 0.0f;
+        if (std::abs (v - lastParamValues[i]) <= changeThreshold)
+            continue;
+
+        lastParamValues[i] = v;
+        toastColour = juce::Colour (graphParams[i].toastColour);
+        toastText = juce::String (graphParams[i].caption) + "  " + (params[i] != nullptr ? params[i]->getCurrentValueAsText() : juce::String());
+        toastTicks = GraphDrawing::toastTicksFull;
+        ++changed;
+    }
+
+    // A preset load, an A/B switch or an undo moves several controls at once: no single one to name.
+    if (changed > 1)
+        toastTicks = 0;
+
+    if (toastTicks > 0)
+        --toastTicks;
+}
+
+void VerbGraph::requestMeasurement (int view)
+{
+    auto settings = processor.makeEngineSettings();
+    settings.duck = 0.0f; // the measurement is of the fully wet, unducked reverb
+    settings.mix = 1.0f;
+    const bool full = view == toneView;
+
+    if (hasLastRequest && sameMeasuredSettings (settings, lastRequest) && (!full || lastRequestHadTone))
+        return;
+
+    analyzer->request (settings, full);
+    lastRequest = settings;
+    lastRequestHadTone = full;
+    hasLastRequest = true;
+    ++requestsPosted;
+    report.requestPosted = true;
+}
+
+void VerbGraph::askRepaint (juce::Rectangle<float> area)
+{
+    const auto r = area.getIntersection (getLocalBounds().toFloat()).getSmallestIntegerContainer();
+    if (r.isEmpty())
+        return;
+
+    repaint (r);
+    if (report.numRepaints < (int) report.repaints.size())
+        report.repaints[(size_t) report.numRepaints++] = r;
+}
+
+void VerbGraph::repaintChanged (int view)
+{
+    bool contentChanged = false;
+
+    if (view == overlapView)
+    {
+        const auto& history = processor.getOverlapHistory();
+        const int32_t count = history.framesPublished.load (std::memory_order_acquire);
+        const bool active = OverlapDisplay::isActive (history, count);
+        contentChanged = !(count == lastFrameCount || (!active && !lastHistoryActive));
+        lastFrameCount = count;
+        lastHistoryActive = active;
+
+        if (overlap.hasPlayingData != lastHasData)
+            contentChanged = true;
+    }
+    lastHasData = overlap.hasPlayingData;
+
+    if (shownGeneration != lastDrawnGeneration)
+    {
+        contentChanged = true;
+        lastDrawnGeneration = shownGeneration;
+    }
+
+    const bool toastActive = toastTicks > 0 || lastToastTicks > 0;
+    lastToastTicks = toastTicks;
+    contentChanged = contentChanged || toastActive;
+
+    const bool percentShown = overlap.hasPlayingData && overlap.percentShown;
+    const float decay = rawParams[decayParamIndex] != nullptr ? rawParams[decayParamIndex]->load (std::memory_order_relaxed) : missingDecaySeconds;
+    const float predelay = rawParams[predelayParamIndex] != nullptr ? rawParams[predelayParamIndex]->load (std::memory_order_relaxed) : 0.0f;
+
+    const std::array<int64_t, 4> keys{
+        combineKey ({view, overlap.hasPlayingData ? 1 : 0, percentShown ? juce::roundToInt (overlap.percentValue) : -1}),
+        combineKey ({view, juce::roundToInt (100.0f * decay)}),
+        combineKey ({view, overlap.levelShown ? juce::roundToInt (10.0f * overlap.levelValue) : -99999}),
+        view == overlapView ? combineKey ({-1}) : combineKey ({view, juce::roundToInt (predelay), shownGeneration}),
+    };
+
+    if (contentChanged)
+    {
+        if (view != overlapView || toastActive)
+            askRepaint (frame.graphArea);
+        else
+            askRepaint (frame.markerStrip.isEmpty() ? frame.plotArea : frame.markerStrip.getUnion (frame.plotArea));
+    }
+
+    if (view == overlapView && keys[3] == lastKeys[3])
+    {
+        const auto rows = GraphLayout::overlapRowsFor (frame.readoutArea);
+        if (keys[0] != lastKeys[0])
+            askRepaint (rows.number.getUnion (rows.verdict1).getUnion (rows.verdict2).expanded (rowMargin));
+        if (keys[1] != lastKeys[1])
+            askRepaint (rows.decay.expanded (rowMargin));
+        if (keys[2] != lastKeys[2])
+            askRepaint (rows.reverb.expanded (rowMargin));
+    }
+    else if (keys != lastKeys)
+    {
+        askRepaint (frame.readoutArea);
+    }
+
+    lastKeys = keys;
+}

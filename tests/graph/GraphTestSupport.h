@@ -1,0 +1,40 @@
+#pragma once
+
+#include "VelmorVerbAudioProcessor.h"
+#include "VerbGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace GraphTest
+{
+constexpr int width = 758;
+constexpr int height = 272;
+constexpr double sampleRate = 48000.0;
+
+// Sets a parameter as the host or a knob would.
+void setParameter (VelmorVerbAudioProcessor& processor, const char* id, float value);
+
+// Runs `seconds` of audio through the processor: a sine at `gainDb` while `playing`, else silence.
+void play (VelmorVerbAudioProcessor& processor, double seconds, bool playing, float gainDb = -12.0f);
+
+// A real processor and the graph on it, laid out at the editor's size and visible (a component
+// off the desktop counts as on screen when it and its parents are visible).
+struct Fixture
+{
+    explicit Fixture (int view = 0, VerbGraph::AnalyzerHooks hooks = {});
+
+    // Ticks until nothing changes any more (the first ticks repaint everything once).
+    void settle();
+
+    std::unique_ptr<VelmorVerbAudioProcessor> processor;
+    std::unique_ptr<VerbGraph> graph;
+};
+
+// Analyzer hooks that signal `slept` whenever the analyzer thread goes to sleep and `started` as
+// a full measurement begins (either may be null).
+VerbGraph::AnalyzerHooks signallingHooks (juce::WaitableEvent* slept, juce::WaitableEvent* started);
+
+bool repainted (const VerbGraph::TickReport& report, juce::Rectangle<int> area);
+} // namespace GraphTest

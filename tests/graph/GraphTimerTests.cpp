@@ -1,0 +1,213 @@
+// The graph's 50 ms tick, called directly, on a real processor and the real analyzer thread.
+#include "GraphTestSupport.h"
+#include "VerbGraphViewTab.h"
+
+using namespace GraphTest;
+
+namespace
+{
+juce::Rectangle<int> enclosing (juce::Rectangle<float> r) { return r.getSmallestIntegerContainer(); }
+} // namespace
+
+TEST (GraphToast, OneMovedControlIsNamedForFortyTicks)
+{
+    Fixture fx;
+    fx.settle();
+    ASSERT_EQ (fx.graph->getToastTicks(), 0);
+
+    setParameter (*fx.processor, "decay", 2.5f);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getToastText(), "DECAY  2.50 s");
+    EXPECT_EQ (fx.graph->getToastColour(), juce::Colour (0xff4a90e2));
+    EXPECT_EQ (fx.graph->getToastTicks(), 39);
+
+    for (int i = 0; i < 38; ++i)
+        fx.graph->tick();
+    EXPECT_EQ (fx.graph->getToastTicks(), 1);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getToastTicks(), 0);
+
+    setParameter (*fx.processor, "mix", 0.4f);
+    fx.graph->tick();
+    EXPECT_TRUE (fx.graph->getToastText().startsWith ("MIX  ")) << fx.graph->getToastText();
+    EXPECT_EQ (fx.graph->getToastColour(), juce::Colour (0xffe9608e));
+}
+
+TEST (GraphToast, SeveralControlsMovedInOneTickShowNoToast)
+{
+    Fixture fx;
+    fx.settle();
+    setParameter (*fx.processor, "decay", 4.0f);
+    fx.graph->tick();
+    ASSERT_GT (fx.graph->getToastTicks(), 0);
+
+    // A preset load moves several at once, also over a toast that is still showing.
+    setParameter (*fx.processor, "size", 0.9f);
+    setParameter (*fx.processor, "lowcut", 300.0f);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getToastTicks(), 0);
+
+    // Changes below the threshold do not count.
+    auto* decay = fx.processor->parameters.getParameter ("decay");
+    decay->setValueNotifyingHost (decay->getValue() + 1.0e-7f);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getToastTicks(), 0);
+}
+
+TEST (GraphTimer, TickWhileNotOnScreenDoesNothingAtAll)
+{
+    Fixture fx (1);
+    fx.graph->setVisible (false);
+    setParameter (*fx.processor, "decay", 3.0f);
+    fx.processor->graphView = 2;
+    play (*fx.processor, 0.5, true);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto& report = fx.graph->tick();
+        EXPECT_EQ (report.numRepaints, 0);
+        EXPECT_FALSE (report.requestPosted);
+    }
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 0);
+    EXPECT_EQ (fx.graph->getToastTicks(), 0);
+    EXPECT_TRUE (fx.graph->getTab (1).selected); // not synced to the processor's view either
+    EXPECT_FALSE (fx.graph->getOverlapDisplay().hasPlayingData); // nor the overlap statistics
+
+    // Back on screen, the change that happened meanwhile is seen.
+    fx.graph->setVisible (true);
+    const auto& report = fx.graph->tick();
+    EXPECT_TRUE (report.requestPosted);
+    EXPECT_EQ (fx.graph->getToastText(), "DECAY  3.00 s");
+    EXPECT_TRUE (fx.graph->getTab (2).selected);
+    EXPECT_TRUE (fx.graph->getOverlapDisplay().hasPlayingData);
+}
+
+TEST (GraphRequests, PostedOnlyWhenTheMeasuredSettingsChange)
+{
+    Fixture fx (1);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 1);
+    EXPECT_FALSE (fx.graph->lastRequestWasFull());
+
+    for (int i = 0; i < 200; ++i)
+        EXPECT_FALSE (fx.graph->tick().requestPosted);
+
+    // DUCK and MIX are not measured (the measurement is of the full, unducked reverb).
+    setParameter (*fx.processor, "duck", 0.7f);
+    setParameter (*fx.processor, "mix", 0.9f);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 1);
+
+    setParameter (*fx.processor, "highdamp", 0.8f);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 2);
+
+    // SHAPE to TONE needs the tone analysis; TONE back to SHAPE has all it needs.
+    fx.graph->selectView (2);
+    EXPECT_TRUE (fx.graph->tick().requestPosted);
+    EXPECT_TRUE (fx.graph->lastRequestWasFull());
+    fx.graph->selectView (1);
+    EXPECT_FALSE (fx.graph->tick().requestPosted);
+
+    // OVERLAP posts nothing, and returning to SHAPE with unchanged settings posts nothing.
+    fx.graph->selectView (0);
+    setParameter (*fx.processor, "size", 0.1f);
+    fx.graph->tick();
+    fx.graph->selectView (1);
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 4); // the moved SIZE, once SHAPE is back
+    fx.graph->tick();
+    EXPECT_EQ (fx.graph->getRequestsPosted(), 4);
+}
+
+TEST (GraphRequests, TheRealAnalyzerDeliversAFullResultToTheToneView)
+{
+    juce::WaitableEvent analyzerSlept;
+    Fixture fx (1, signallingHooks (&analyzerSlept, nullptr));
+    fx.graph->tick();
+    fx.graph->selectView (2);
+    fx.graph->tick();
+
+    // The analyzer sleeps after every step of its work; each time, the graph's tick looks for a result.
+    for (int i = 0; i < 2000 && !(fx.graph->getShownResult().full && fx.graph->getShownResult().valid); ++i)
+    {
+        ASSERT_TRUE (analyzerSlept.wait (60000));
+        const auto& report = fx.graph->tick();
+        if (report.numRepaints > 0 && fx.graph->getShownGeneration() > 0)
+        {
+            EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().graphArea)));
+        }
+    }
+    const auto& result = fx.graph->getShownResult();
+    ASSERT_TRUE (result.full);
+    EXPECT_FALSE (result.spectrumHz.empty());
+    EXPECT_EQ (result.settings.mix, 1.0f);
+    EXPECT_EQ (result.settings.duck, 0.0f);
+    EXPECT_EQ (result.settings.decay, fx.processor->makeEngineSettings().decay);
+}
+
+TEST (GraphRepaints, NewOverlapFramesRepaintTheTimelineOnlyAndAToastTheWholeGraphArea)
+{
+    Fixture fx (0);
+    play (*fx.processor, 0.5, true);
+    fx.settle();
+    EXPECT_EQ (fx.graph->tick().numRepaints, 0); // nothing new
+
+    const auto& f = fx.graph->getFrame();
+    const auto timeline = enclosing (f.markerStrip.getUnion (f.plotArea));
+
+    play (*fx.processor, 0.1, true);
+    auto report = fx.graph->tick();
+    EXPECT_TRUE (repainted (report, timeline));
+    EXPECT_FALSE (repainted (report, enclosing (f.graphArea)));
+    for (int i = 0; i < report.numRepaints; ++i)
+        EXPECT_FALSE (report.repaints[(size_t) i].intersects (enclosing (f.headerArea))) << report.repaints[(size_t) i].toString();
+
+    // Silence that has died away: the count moves but nothing is drawn differently.
+    play (*fx.processor, 12.0, false);
+    fx.settle();
+    play (*fx.processor, 0.1, false);
+    EXPECT_FALSE (repainted (fx.graph->tick(), timeline));
+
+    // A DECAY move: the toast covers the graph area, and the DECAY readout row changes.
+    setParameter (*fx.processor, "decay", 2.2f);
+    report = fx.graph->tick();
+    EXPECT_TRUE (repainted (report, enclosing (f.graphArea)));
+    const auto decayRow = GraphLayout::overlapRowsFor (f.readoutArea).decay.expanded (3.0f);
+    EXPECT_TRUE (repainted (report, enclosing (decayRow)));
+    EXPECT_FALSE (repainted (report, enclosing (f.readoutArea)));
+}
+
+TEST (GraphRepaints, MeasuredViewsRepaintTheWholeGraphAreaAndReadout)
+{
+    Fixture fx (1);
+    fx.settle();
+    fx.graph->selectView (2);
+    fx.graph->tick();
+    setParameter (*fx.processor, "predelay", 80.0f);
+    const auto report = fx.graph->tick();
+    EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().graphArea)));   // the toast
+    EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().readoutArea))); // PRE-DELAY shown there
+}
+
+TEST (GraphTooltips, ReadoutTooltipOnlyOverTheReadoutWhileAPercentageIsShown)
+{
+    Fixture fx (0);
+    const auto& f = fx.graph->getFrame();
+    const auto inReadout = f.readoutArea.getCentre();
+    const auto inGraph = f.graphArea.getCentre();
+    const auto overlapTooltip = fx.graph->getTooltip();
+    ASSERT_TRUE (overlapTooltip.contains (juce::CharPointer_UTF8 (u8"白＝入ってきた音")));
+
+    fx.settle();
+    EXPECT_EQ (fx.graph->tooltipAt (inReadout), overlapTooltip); // nothing played yet
+
+    play (*fx.processor, 1.0, true); // one long tone: nothing runs into a next note
+    fx.settle();
+    ASSERT_TRUE (fx.graph->getOverlapDisplay().percentShown);
+    EXPECT_EQ (fx.graph->tooltipAt (inReadout), VerbGraph::overlapReadoutTooltip (0.0f));
+    EXPECT_EQ (fx.graph->tooltipAt (inGraph), overlapTooltip);
+
+    fx.graph->selectView (1);
+    EXPECT_TRUE (fx.graph->tooltipAt (inReadout).contains ("PRE-DELAY"));
+}
