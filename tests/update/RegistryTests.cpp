@@ -207,8 +207,14 @@ TEST (UpdateRegistry, AWorkerStillRunningAfterTheBudgetIsAbandonedWithTheModuleP
     ASSERT_NE (shared, nullptr);
     ASSERT_TRUE (stuck.server.waitForSilentRequest (10000));
 
-    // No time at all: the cancelled network call cannot have returned yet.
-    const auto report = stuck.registry.shutdown (0);
+    // The cancelled network call may return at any moment; holding the stream lock keeps the
+    // worker from getting past it, so the whole budget runs out with the thread still running.
+    // (The lock is recursive: the shutdown takes it on this thread to cancel the stream.)
+    UpdateRegistry::ShutdownReport report;
+    {
+        const juce::ScopedLock holdTheWorker (shared->streamLock);
+        report = stuck.registry.shutdown();
+    }
     EXPECT_EQ (report.abandoned, 1);
     EXPECT_EQ (report.finished, 0);
     EXPECT_TRUE (report.modulePinned);
