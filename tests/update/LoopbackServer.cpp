@@ -27,7 +27,7 @@ void LoopbackServer::setRoute (const juce::String& path, Response response)
 void LoopbackServer::setRoute (const juce::String& path, const juce::String& body)
 {
     Response response;
-    response.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    response.body.assign (body.toRawUTF8(), body.getNumBytesAsUTF8());
     setRoute (path, std::move (response));
 }
 
@@ -116,14 +116,14 @@ void LoopbackServer::serve (juce::StreamingSocket& connection)
     juce::String head;
     head << "HTTP/1.0 " << response.status << (response.status == 200 ? " OK" : " Other") << "\r\n"
          << "Content-Type: application/json\r\n"
-         << "Content-Length: " << (juce::int64) response.body.getSize() << "\r\n"
+         << "Content-Length: " << (juce::int64) response.body.size() << "\r\n"
          << "Connection: close\r\n";
     if (response.location.isNotEmpty())
         head << "Location: " << response.location << "\r\n";
     head << "\r\n";
 
     juce::MemoryBlock bytes (head.toRawUTF8(), head.getNumBytesAsUTF8());
-    bytes.append (response.body.getData(), response.body.getSize());
+    bytes.append (response.body.data(), response.body.size());
 
     // The client may hang up early (a body it cuts short); a failed write just ends the answer.
     for (size_t sent = 0; sent < bytes.getSize() && !threadShouldExit();)

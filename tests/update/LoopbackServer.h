@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string>
 
 /** A small HTTP/1.0 server on 127.0.0.1 for the update tests: it answers GET requests from a
     table of routes, one connection at a time, and counts the requests per path. It serves at
@@ -15,7 +16,7 @@ public:
     {
         int status = 200;
         juce::String location; // sent as "Location" when not empty
-        juce::MemoryBlock body;
+        std::string body; // not a MemoryBlock: copying an empty one hands memcpy a null pointer
         bool neverAnswer = false; // accept, read the request, then stay silent until released
     };
 
