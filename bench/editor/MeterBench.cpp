@@ -7,6 +7,7 @@
 //
 // Build in Release. Times are thread CPU time, best of `repeats` runs, so a busy shared machine
 // does not skew them.
+#include "../BenchTiming.h"
 #include "VerbLookAndFeel.h"
 #include "VerbMeter.h"
 
@@ -15,7 +16,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace
 {
@@ -25,26 +25,6 @@ struct SteadyLevels : MeterSource
     float getLevel (bool output, int channel) const override { return linear[(size_t) ((output ? 2 : 0) + (channel >= 1 ? 1 : 0))]; }
 };
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-}
-
-template <typename Work>
-double bestMicroseconds (int count, int repeats, Work&& work)
-{
-    double best = 1.0e30;
-    for (int r = 0; r < repeats; ++r)
-    {
-        const auto start = threadSeconds();
-        for (int i = 0; i < count; ++i)
-            work();
-        best = std::min (best, (threadSeconds() - start) / count * 1.0e6);
-    }
-    return best;
-}
 } // namespace
 
 int main (int argc, char** argv)

@@ -7,6 +7,7 @@
 //
 // Build in Release. Paint and tick times are thread CPU time, best of `repeats` runs; closing
 // times are wall-clock, the worst of `closings` runs.
+#include "../BenchTiming.h"
 #include "MeasureReverb.h"
 #include "UserPresetStore.h"
 #include "VerbGraphViewTab.h"
@@ -17,31 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace
 {
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-}
-
-template <typename Work>
-double bestMicroseconds (int count, int repeats, Work&& work)
-{
-    double best = 1.0e30;
-    for (int r = 0; r < repeats; ++r)
-    {
-        const auto start = threadSeconds();
-        for (int i = 0; i < count; ++i)
-            work();
-        best = std::min (best, (threadSeconds() - start) / count * 1.0e6);
-    }
-    return best;
-}
-
 void setParameter (VelmorVerbAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
