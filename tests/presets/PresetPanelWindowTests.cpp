@@ -52,8 +52,12 @@ TEST_F (PanelInWindow, EachCardIsAButtonTitledWithThePresetName)
 TEST_F (PanelInWindow, TabMovesThroughTheCardsAndReturnChoosesTheFocusedOne)
 {
     chooseCategory ("Vocal");
-    card (0).grabKeyboardFocus();
-    ASSERT_TRUE (card (0).hasKeyboardFocus (false));
+    // The window manager gives the new window the focus a moment after it is mapped.
+    ASSERT_TRUE (dispatchUntil ([this]
+                                {
+                                    card (0).grabKeyboardFocus();
+                                    return card (0).hasKeyboardFocus (false); },
+                                10000));
 
     press (juce::KeyPress::tabKey);
     EXPECT_TRUE (card (1).hasKeyboardFocus (false));
