@@ -31,6 +31,12 @@ std::array<juce::Rectangle<int>, 3> tabBounds (const Frame& frame, const std::ar
 // Width of the glyph bounding box of `text` in the tab font.
 float tabTextWidth (const juce::String& text);
 
+// The inside of a readout column: 10 pixels in from the sides, 8 from the top and bottom.
+juce::Rectangle<float> readoutColumn (juce::Rectangle<float> readoutArea);
+
+// Takes min(what is left, height) off the top of `area`, as the readout rows are handed out.
+juce::Rectangle<float> takeTop (juce::Rectangle<float>& area, float height);
+
 // The OVERLAP readout column, row by row from the top.
 struct OverlapRows
 {
