@@ -44,10 +44,11 @@ void drawTimeGrid (juce::Graphics& g, const Layout& l, juce::Rectangle<float> pa
 
         if (i == 0 && !startPane)
             continue;
+        // The last label near the right edge ends at its tick, so it stays over its own pane.
         const bool atRightEdge = i == ticks && x >= pane.getRight() - 30.0f;
+        const juce::Rectangle<float> box{x - (atRightEdge ? 64.0f : 32.0f), l.axisStrip.getY(), 64.0f, l.axisStrip.getHeight()};
         g.setColour (juce::Colour (Colours::caption).withAlpha (0.8f));
-        g.drawText (timeLabel (t, step, startPane), juce::Rectangle<float> (x - 32.0f, l.axisStrip.getY(), 64.0f, l.axisStrip.getHeight()),
-                    atRightEdge ? juce::Justification::centredRight : juce::Justification::centred, false);
+        g.drawText (timeLabel (t, step, startPane), box, atRightEdge ? juce::Justification::centredRight : juce::Justification::centred, false);
     }
 }
 
