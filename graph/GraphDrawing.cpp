@@ -197,9 +197,7 @@ void drawTwoLines (juce::Graphics& g, juce::Rectangle<float>& area, const TextBl
 void drawValueRow (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& caption, const juce::String& value,
                    juce::Colour colour)
 {
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText (caption, row.withWidth (row.getWidth() / 2.0f), juce::Justification::centredLeft, true);
+    drawCaption (g, caption, row.withWidth (row.getWidth() / 2.0f));
 
     drawRowValue (g, row, value, colour);
 }
@@ -209,6 +207,13 @@ void drawRowValue (juce::Graphics& g, juce::Rectangle<float> row, const juce::St
     g.setColour (colour);
     g.setFont (font (15.0f, true));
     g.drawText (value, row.withTrimmedLeft (row.getWidth() / 2.0f), juce::Justification::centredRight, true);
+}
+
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, bool bold)
+{
+    g.setColour (juce::Colour (Colours::caption));
+    g.setFont (font (12.0f, bold));
+    g.drawText (text, area, juce::Justification::centredLeft, true);
 }
 
 juce::Rectangle<float> levelLabelBox (float plotLeft, float y, float top, float bottom)

@@ -59,6 +59,9 @@ void drawTwoLines (juce::Graphics&, juce::Rectangle<float>& area, const TextBloc
 void drawValueRow (juce::Graphics&, juce::Rectangle<float> row, const juce::String& caption, const juce::String& value,
                    juce::Colour colour);
 
+// A caption in the caption grey, font 12, left-aligned and vertically centred, with ellipsis.
+void drawCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, bool bold = true);
+
 // A level label of a plot's left column: right-aligned in the 34 pixels left of `plotLeft`,
 // centred on `y` but kept between `top` and `bottom`.
 juce::Rectangle<float> levelLabelBox (float plotLeft, float y, float top, float bottom);

@@ -75,6 +75,16 @@ float tabTextWidth (const juce::String& text)
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 
+PlotColumns plotColumnsFor (juce::Rectangle<float> r)
+{
+    PlotColumns c;
+    const float ah = std::min (r.getHeight(), axisHeight);
+    c.axisStrip = {r.getX(), r.getBottom() - ah, r.getWidth(), ah};
+    c.plotLeft = r.getX() + std::min (r.getWidth(), levelLabelWidth);
+    c.plotWidth = (r.getWidth() - levelLabelWidth) - std::min (r.getWidth() - levelLabelWidth, plotRightMargin);
+    return c;
+}
+
 juce::Rectangle<float> readoutColumn (juce::Rectangle<float> r)
 {
     return {r.getX() + 10.0f, r.getY() + 8.0f, std::max (r.getWidth() - 20.0f, 0.0f), std::max (r.getHeight() - 16.0f, 0.0f)};

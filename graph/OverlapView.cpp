@@ -59,13 +59,10 @@ void drawLabels (juce::Graphics& g, const GraphLayout::Frame& f)
     const auto rows = GraphLayout::overlapRowsFor (f.readoutArea);
     const auto leftHalf = [] (juce::Rectangle<float> row)
     { return row.withWidth (row.getWidth() / 2.0f); };
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText ("OVERLAP", rows.title, juce::Justification::centredLeft, true);
-    g.drawText ("DECAY", leftHalf (rows.decay), juce::Justification::centredLeft, true);
-    g.drawText ("REVERB", leftHalf (rows.reverb), juce::Justification::centredLeft, true);
-    g.setFont (font (12.0f, false));
-    g.drawText ("of playing time, last 8 s", rows.caption, juce::Justification::centredLeft, true);
+    drawCaption (g, "OVERLAP", rows.title);
+    drawCaption (g, "DECAY", leftHalf (rows.decay));
+    drawCaption (g, "REVERB", leftHalf (rows.reverb));
+    drawCaption (g, "of playing time, last 8 s", rows.caption, false);
 }
 
 juce::String chooseHintTypeface (const juce::StringArray& installedFamilies, const juce::String& fallback)

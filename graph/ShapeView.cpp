@@ -1,6 +1,7 @@
 #include "ShapeView.h"
 
 #include "GraphDrawing.h"
+#include "GraphLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@ namespace ShapeView
 namespace
 {
 constexpr float narrowest = 120.0f;
-constexpr float axisHeight = 16.0f, labelWidth = 38.0f, rightMargin = 4.0f;
 constexpr float bottomGap = 2.0f, labelRowHeight = 17.0f;
 constexpr float startPaneShare = 0.33f, startPaneMin = 120.0f, paneGap = 12.0f;
 constexpr float floorDb = -66.0f;
@@ -115,12 +115,11 @@ Layout layoutFor (juce::Rectangle<float> r)
         return l;
 
     l.drawn = true;
-    const float ah = std::min (r.getHeight(), axisHeight);
-    l.axisStrip = {r.getX(), r.getBottom() - ah, r.getWidth(), ah};
-    const float plotLeft = r.getX() + std::min (r.getWidth(), labelWidth);
-    const float pw = (r.getWidth() - labelWidth) - std::min (r.getWidth() - labelWidth, rightMargin);
+    const auto columns = GraphLayout::plotColumnsFor (r);
+    l.axisStrip = columns.axisStrip;
+    const float plotLeft = columns.plotLeft, pw = columns.plotWidth;
 
-    float rest = r.getHeight() - ah;
+    float rest = r.getHeight() - l.axisStrip.getHeight();
     rest -= std::min (rest, bottomGap);
     l.labelRowTop = r.getY();
     l.labelRowHeight = std::min (rest, labelRowHeight);

@@ -173,10 +173,7 @@ void drawPicture (juce::Graphics& g, juce::Rectangle<float> graphArea, const Ana
         return;
     }
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText ("WHOLE REVERB", juce::Rectangle<float> (l.wholePane.getX(), l.labelRowTop, l.wholePane.getWidth(), l.labelRowHeight),
-                juce::Justification::centredLeft, true);
+    drawCaption (g, "WHOLE REVERB", {l.wholePane.getX(), l.labelRowTop, l.wholePane.getWidth(), l.labelRowHeight});
 
     g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.fillRect (verticalRule (l.startPane.getRight() + 6.0f, l.labelRowTop, l.plot.getBottom() - l.labelRowTop));
@@ -194,15 +191,11 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> area, const Analysis
     auto column = GraphLayout::readoutColumn (area);
     const auto readout = readoutFor (r, decaySeconds, predelayMs);
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText ("DECAY", takeTop (column, 18.0f), juce::Justification::centredLeft, true);
+    drawCaption (g, "DECAY", takeTop (column, 18.0f));
     g.setColour (juce::Colours::white);
     g.setFont (font (30.0f, true));
     g.drawText (readout.decay, takeTop (column, 40.0f), juce::Justification::centredLeft, true);
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, false));
-    g.drawText ("time to fall 60 dB", takeTop (column, 16.0f), juce::Justification::centredLeft, true);
+    drawCaption (g, "time to fall 60 dB", takeTop (column, 16.0f), false);
     takeTop (column, 12.0f);
 
     drawValueRow (g, takeTop (column, 20.0f), "MEASURED", readout.measured, juce::Colour (0xff73a9e8));

@@ -1,6 +1,7 @@
 #include "ToneView.h"
 
 #include "GraphDrawing.h"
+#include "GraphLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace ToneView
 namespace
 {
 constexpr float narrowest = 60.0f;
-constexpr float axisHeight = 16.0f, labelWidth = 38.0f, rightMargin = 4.0f;
 constexpr float topGap = 4.0f, bottomGap = 2.0f, plotsGap = 10.0f;
 constexpr float balanceShare = 0.54f;
 constexpr float ringCaptionHeight = 16.0f;
@@ -56,12 +56,12 @@ Layout layoutFor (juce::Rectangle<float> r)
         return l;
 
     l.drawn = true;
-    const float ah = std::min (r.getHeight(), axisHeight);
-    l.axisStrip = {r.getX(), r.getBottom() - ah, r.getWidth(), ah};
-    l.plotLeft = r.getX() + std::min (r.getWidth(), labelWidth);
-    l.plotWidth = (r.getWidth() - labelWidth) - std::min (r.getWidth() - labelWidth, rightMargin);
+    const auto columns = GraphLayout::plotColumnsFor (r);
+    l.axisStrip = columns.axisStrip;
+    l.plotLeft = columns.plotLeft;
+    l.plotWidth = columns.plotWidth;
 
-    float left = r.getHeight() - ah;
+    float left = r.getHeight() - l.axisStrip.getHeight();
     take (left, bottomGap);
     const float top = r.getY() + take (left, topGap);
     const float bh = balanceShare * left;

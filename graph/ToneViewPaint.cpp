@@ -32,11 +32,8 @@ void drawBalanceGrid (juce::Graphics& g, const Layout& l)
     for (double hz : decadeHz)
         g.fillRect (verticalRule (xOfHz (l, hz), l.balance.getY(), l.ring.getBottom() - l.balance.getY()));
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
     const auto& b = l.balance;
-    g.drawText ("BALANCE  (reverb only)", juce::Rectangle<float> (b.getX() + 6.0f, b.getY() + 2.0f, std::max (b.getWidth() - 12.0f, 0.0f), std::min (std::max (b.getHeight() - 4.0f, 0.0f), 16.0f)),
-                juce::Justification::centredLeft, true);
+    drawCaption (g, "BALANCE  (reverb only)", {b.getX() + 6.0f, b.getY() + 2.0f, std::max (b.getWidth() - 12.0f, 0.0f), std::min (std::max (b.getHeight() - 4.0f, 0.0f), 16.0f)});
 
     g.setColour (juce::Colour (Colours::caption).withAlpha (0.85f));
     g.setFont (font (13.0f, false));
@@ -85,10 +82,7 @@ void drawBalance (juce::Graphics& g, const Layout& l, const AnalysisResult& r)
 void drawRing (juce::Graphics& g, const Layout& l, const AnalysisResult& r, const Summary& s)
 {
     const auto geometry = ringGeometry (l, r, s);
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText ("RING TIME", juce::Rectangle<float> (l.plotLeft + 6.0f, l.ring.getY(), std::max (l.plotWidth - 12.0f, 0.0f), geometry.labelHeight),
-                juce::Justification::centredLeft, true);
+    drawCaption (g, "RING TIME", {l.plotLeft + 6.0f, l.ring.getY(), std::max (l.plotWidth - 12.0f, 0.0f), geometry.labelHeight});
 
     const float y = geometry.decayY;
     g.setColour (juce::Colours::white.withAlpha (0.35f));
@@ -139,18 +133,14 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> area, const Analysis
     auto column = GraphLayout::readoutColumn (area);
     const auto readout = readoutFor (r);
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText ("RING TIME", takeTop (column, 18.0f), juce::Justification::centredLeft, true);
+    drawCaption (g, "RING TIME", takeTop (column, 18.0f));
     takeTop (column, 4.0f);
 
     drawValueRow (g, takeTop (column, 22.0f), "LOWS", readout.lows, readout.lowsColour);
     drawValueRow (g, takeTop (column, 22.0f), "MIDS", readout.mids, juce::Colours::white);
     drawValueRow (g, takeTop (column, 22.0f), "HIGHS", readout.highs, juce::Colours::white);
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, false));
-    g.drawText ("lows 125-250 Hz, highs 4-8 kHz", takeTop (column, 16.0f), juce::Justification::centredLeft, true);
+    drawCaption (g, "lows 125-250 Hz, highs 4-8 kHz", takeTop (column, 16.0f), false);
     takeTop (column, 12.0f);
 
     for (int i = 0; i < readout.numVerdictBlocks; ++i)

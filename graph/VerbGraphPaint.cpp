@@ -47,6 +47,10 @@ void VerbGraph::drawOverlapContent (juce::Graphics& g)
     if (frame.graphArea.getWidth() < narrowestTimeline)
         return;
 
+    // Note markers and the amber glow reach a few pixels past the plot's sides; drawn there, they
+    // would be left behind, since a timeline-only repaint refreshes the timeline's rectangle alone.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (timelineBounds());
     timeline.update (processor.getOverlapHistory(), {frame.plotArea, frame.markerStrip});
     timeline.draw (g);
 

@@ -176,3 +176,34 @@ TEST (OverlapLive, SubStepsAlternateOneAndTwoAndEightAreAveraged)
     EXPECT_FLOAT_EQ (display.percentValue, 30.0f);
     EXPECT_DOUBLE_EQ (display.subStepAccumulator, 0.0); // six ticks of 1.5 are exactly nine sub-steps
 }
+
+TEST (OverlapLive, TimelineOnlyRepaintsLeaveNothingBehind)
+{
+    Fixture fx (VerbGraph::overlapView);
+    setParameter (*fx.processor, "decay", 4.0f);
+    setParameter (*fx.processor, "mix", 50.0f);
+    playPhrase (*fx.processor);
+    playPhrase (*fx.processor); // the history is full, notes scroll off the left edge
+    fx.settle();
+    auto image = EditorTest::render (*fx.graph, 1.0f);
+
+    // The notes move on; only the timeline is repainted, as the timer asks while audio plays.
+    const auto& f = fx.graph->getFrame();
+    const auto timeline = f.markerStrip.getUnion (f.plotArea).getSmallestIntegerContainer();
+    for (int step = 0; step < 10; ++step)
+    {
+        play (*fx.processor, 0.33, step % 2 == 0);
+        fx.graph->tick();
+        juce::Graphics g (image);
+        g.reduceClipRegion (timeline);
+        fx.graph->paint (g);
+    }
+
+    const auto fresh = EditorTest::render (*fx.graph, 1.0f);
+    EditorTest::savePicture (image, "view-overlap-after-timeline-repaints");
+    int differing = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < (int) f.readoutArea.getX(); ++x)
+            differing += image.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
