@@ -182,3 +182,33 @@ TEST (ViewPictures, ShapeOfRoomHallAndPlate)
             EXPECT_EQ (early, 0);
     }
 }
+
+TEST (ViewPictures, MeasuredViewsBeforeAnyResult)
+{
+    velmor::useInterfaceTypefaceEverywhere();
+    for (const int view : {VerbGraph::shapeView, VerbGraph::toneView})
+    {
+        // Held before its first measurement starts, so nothing can arrive while the picture is taken.
+        juce::WaitableEvent release;
+        VerbGraph::AnalyzerHooks hooks;
+        hooks.onFullMeasurementStart = [&release]
+        { release.wait (60000); };
+        Fixture fx (view, hooks);
+        const juce::ScopeGuard releaseOnExit{[&release]
+                                             { release.signal(); }};
+        fx.settle();
+        ASSERT_FALSE (fx.graph->getShownResult().valid);
+        const auto images = renderAndSave (*fx.graph, view == VerbGraph::shapeView ? "shape-before-result" : "tone-before-result");
+
+        const auto& f = fx.graph->getFrame();
+        const auto message = juce::Colour (GraphDrawing::Colours::panel).overlaidWith (juce::Colour (GraphDrawing::Colours::caption).withAlpha (0.8f));
+        for (int s = 0; s < 2; ++s)
+        {
+            const float scale = (float) (s + 1);
+            // No tail, no bars, no curve: only the grid, its labels and the measuring message.
+            EXPECT_EQ (EditorTest::countPixels (images[(size_t) s], juce::Colour (GraphDrawing::Colours::blue), 40, scaled (f.graphArea, scale)), 0);
+            EXPECT_EQ (EditorTest::countPixels (images[(size_t) s], juce::Colour (GraphDrawing::Colours::green), 40, scaled (f.graphArea, scale)), 0);
+            EXPECT_GT (EditorTest::countPixels (images[(size_t) s], message, 40, scaled (f.graphArea.reduced (60.0f, 40.0f), scale)), 20);
+        }
+    }
+}
