@@ -238,7 +238,9 @@ PreDelayBracket preDelayBracketFor (const Layout& l, const AnalysisResult& r, fl
 
     const float span = std::max (captionWidth + 8.0f, b.tickX - b.left);
     b.textBox = {b.left, l.labelRowTop, span, l.labelRowHeight};
-    b.patch = juce::Rectangle<float> (captionWidth + 8.0f, l.labelRowHeight).withCentre ({b.left + span / 2.0f, 0.0f}).withY (l.labelRowTop - 2.0f);
+    // The patch hides the bracket and the grid behind the caption; it stops one pixel short of the
+    // header's separator, which runs two pixels above the label row.
+    b.patch = juce::Rectangle<float> (captionWidth + 8.0f, l.labelRowHeight + 1.0f).withCentre ({b.left + span / 2.0f, 0.0f}).withY (l.labelRowTop - 1.0f);
     return b;
 }
 

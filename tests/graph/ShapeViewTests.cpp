@@ -176,6 +176,9 @@ TEST (ShapeView, PreDelayBracketCollapsesAtZeroAndMovesItsCaptionWhenCrowded)
     EXPECT_NEAR (b.tickX, l.startPane.getX() + 0.25f / 0.37f * l.startPane.getWidth(), 1e-3f);
     EXPECT_FLOAT_EQ (b.patch.getWidth(), 98.0f);
     EXPECT_FLOAT_EQ (b.patch.getCentreX(), (b.left + b.tickX) / 2.0f);
+    // It covers the label row, but not the header's separator two pixels above it.
+    EXPECT_FLOAT_EQ (b.patch.getY(), l.labelRowTop - 1.0f);
+    EXPECT_FLOAT_EQ (b.patch.getBottom(), l.labelRowTop + l.labelRowHeight);
 }
 
 TEST (ShapeView, BeforeAnyResultTheReadoutShowsTheLiveSettingsAndDashes)
