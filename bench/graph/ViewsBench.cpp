@@ -197,12 +197,15 @@ void benchmarkTimelineRepaint (VelmorVerbAudioProcessor& processor, int paints)
             costs.push_back ((threadSeconds() - start) * 1.0e6);
             std::this_thread::sleep_for (std::chrono::milliseconds (20)); // one new frame of history
         }
+        // The first paint at a new scale also builds the renderer's caches: reported on its own.
+        const double first = costs.front();
+        costs.erase (costs.begin());
         std::sort (costs.begin(), costs.end());
         double sum = 0.0;
         for (double c : costs)
             sum += c;
-        std::printf ("OVERLAP timeline-only repaint while audio plays, scale %.0f: mean %.1f us, median %.1f us, worst %.1f us (%d paints, %d runs of amber)\n",
-                     scale, sum / (double) costs.size(), costs[costs.size() / 2], costs.back(), paints, graph.getTimeline().getNumRuns());
+        std::printf ("OVERLAP timeline-only repaint while audio plays, scale %.0f: first %.1f us, then mean %.1f us, median %.1f us, worst %.1f us (%d paints, %d runs of amber)\n",
+                     scale, first, sum / (double) costs.size(), costs[costs.size() / 2], costs.back(), paints, graph.getTimeline().getNumRuns());
     }
 }
 
