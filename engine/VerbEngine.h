@@ -94,7 +94,10 @@ private:
         float diffusedL[runLength], diffusedR[runLength]; // pre-delayed, then diffused
         float earlyL[runLength], earlyR[runLength];       // early reflections at their level
         float sizeScale[runLength];
+        float toneL[runLength], toneR[runLength]; // the wet pair out of the tail's tone filter
     };
+
+    static_assert (runLength <= TailNetwork::maxRun, "the tail takes a run in one piece");
 
     BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void stepTypeFade (BlockPlan& plan) noexcept;

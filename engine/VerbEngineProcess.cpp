@@ -1,7 +1,7 @@
 // The sample loop of VerbEngine. A block is cut into runs: for each run the input stages
 // (low cut, pre-delay, early reflections, input diffusers) work stage by stage over all its
-// samples, then the wet path (tail network, output gain, duck, mix, frame statistics) goes
-// sample by sample.
+// samples, then the tail network takes the run, then the rest of the wet path (output gain,
+// duck, mix, frame statistics) goes sample by sample.
 #include "VerbEngine.h"
 
 #include <algorithm>
@@ -30,6 +30,8 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             stepTypeFade (plan);
 
         processInputRun (plan, start, count, run);
+        tail.processRun (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
+                         plan.type->lateLevel, lateGain, run.toneL, run.toneR);
 
         for (int k = 0; k < count; ++k)
             processWetSample (plan, start + k, k, run);
@@ -162,8 +164,8 @@ void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run
     }
 }
 
-// The wet path of sample n (sample k of its run): late tail, wet gain, duck, mix, output and
-// the frame statistics.
+// The wet path of sample n (sample k of its run) after the tail: wet gain, duck, mix, output
+// and the frame statistics.
 void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept
 {
     const float inL = plan.left[n];
@@ -174,11 +176,8 @@ void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const In
     if (!plan.switchPending)
         fade.advance (false); // fading in or steady: no switch in this block
 
-    tail.process (run.diffusedL[k], run.diffusedR[k], run.earlyL[k], run.earlyR[k], run.sizeScale[k], plan.type->lateLevel,
-                  lateGain);
-
-    const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
-    const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
+    const float wetL = run.toneL[k] * wetGain.current * fade.fadeGain;
+    const float wetR = run.toneR[k] * wetGain.current * fade.fadeGain;
     wetGain.current += wetGain.step;
 
     mix.advance();
