@@ -104,6 +104,7 @@ private:
     void processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept;
     void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
+    void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept;
     void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept;
     void finishBlock() noexcept;
 

@@ -33,8 +33,7 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
         tail.processRun (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
                          plan.type->lateLevel, lateGain, run.toneL, run.toneR);
 
-        for (int k = 0; k < count; ++k)
-            processWetSample (plan, start + k, k, run);
+        processWetRun (plan, start, count, run);
     }
 
     finishBlock();
@@ -162,6 +161,52 @@ void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run
         run.earlyR[k] = earlyR;
         preDelay.advance();
     }
+}
+
+// The wet path of a run after the tail. Mostly DUCK is idle, no type fade runs, and the mix
+// rests: then the gains stay in registers and the frame statistics take the run at once.
+// Otherwise sample by sample.
+void VerbEngine::processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept
+{
+    const bool steady = plan.duckIdle && !plan.switchPending && fade.fadeState == TypeFade::steady && mix.ramp.remaining == 0 && plan.stereo && !plan.dryOnly;
+
+    if (!steady)
+    {
+        for (int k = 0; k < count; ++k)
+            processWetSample (plan, start + k, k, run);
+
+        return;
+    }
+
+    float dryL[runLength], dryR[runLength], scaledL[runLength], scaledR[runLength];
+    float* left = plan.left + start;
+    float* right = plan.right + start;
+    const float fadeGain = fade.fadeGain;
+    const float dryGain = mix.dryGain;
+    const float wetMix = mix.wetGain;
+    const float gainStep = wetGain.step;
+    float gain = wetGain.current;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const float inL = left[k];
+        const float inR = right[k];
+        const float wetL = run.toneL[k] * gain * fadeGain;
+        const float wetR = run.toneR[k] * gain * fadeGain;
+        gain += gainStep;
+
+        // The duck gain is 1 here, so the ducked wet pair is the scaled one.
+        scaledL[k] = wetL * wetMix;
+        scaledR[k] = wetR * wetMix;
+        left[k] = inL * dryGain + scaledL[k];
+        right[k] = inR * dryGain + scaledR[k];
+        dryL[k] = inL;
+        dryR[k] = inR;
+    }
+
+    wetGain.current = gain;
+    frameStats.addRun (dryL, dryR, scaledL, scaledR, scaledL, scaledR, 1.0f, count, settings.decay);
+    sampleCounter += (uint64_t) count;
 }
 
 // The wet path of sample n (sample k of its run) after the tail: wet gain, duck, mix, output

@@ -3,6 +3,7 @@
 #include "Ducker.h"
 #include "EarlyReflections.h"
 #include "EngineTestSupport.h"
+#include "FrameStats.h"
 #include "Hadamard8.h"
 #include "InputDiffuser.h"
 #include "LowCutFilter.h"
@@ -265,4 +266,76 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
 
     EXPECT_LT (full.duckGain, 1.0f);
     EXPECT_FALSE (full.isIdle (0.0f));
+}
+
+TEST (FastPath, FrameRunsMatchSampleBySampleStatistics)
+{
+    // Runs of every length, crossing the frame ends at odd places: the same sums, so the
+    // same levels and flags in the history to the bit.
+    const auto dry = noise (30000, 0.7f, 21);
+    const auto wet = noise (30000, 0.3f, 22);
+    OverlapHistory singleHistory, runHistory;
+    FrameStats single{singleHistory}, runs{runHistory};
+
+    for (auto* stats : {&single, &runs})
+    {
+        stats->prepare (8000.0);
+        stats->reset();
+    }
+
+    for (size_t n = 0; n < dry.left.size(); ++n)
+        single.add (dry.left[n], dry.right[n], wet.left[n], wet.right[n], wet.left[n], wet.right[n], 1.0f, 1.5f);
+
+    for (size_t start = 0, step = 1; start < dry.left.size(); start += step, step = step * 5 % 211 + 1)
+    {
+        const size_t count = std::min (step, dry.left.size() - start);
+        runs.addRun (&dry.left[start], &dry.right[start], &wet.left[start], &wet.right[start], &wet.left[start],
+                     &wet.right[start], 1.0f, (int) count, 1.5f);
+    }
+
+    ASSERT_EQ (runHistory.framesPublished.load(), singleHistory.framesPublished.load());
+    ASSERT_GT (runHistory.framesPublished.load(), 100);
+
+    for (size_t i = 0; i < (size_t) OverlapHistory::numFrames; ++i)
+    {
+        ASSERT_TRUE (sameBits (runHistory.dryDb[i].load(), singleHistory.dryDb[i].load())) << i;
+        ASSERT_TRUE (sameBits (runHistory.wetDb[i].load(), singleHistory.wetDb[i].load())) << i;
+        ASSERT_EQ (runHistory.onset[i].load(), singleHistory.onset[i].load()) << i;
+    }
+}
+
+TEST (FastPath, SteadyWetPathMatchesTheSampleBySamplePath)
+{
+    // With DUCK idle the wet path takes whole runs; with a trace of DUCK it goes sample by
+    // sample, but on an input far below the duck floor its gain stays exactly 1, so both
+    // must give the same bits. At 8 kHz the tail reads the fewest samples ahead.
+    for (double sampleRate : {8000.0, 48000.0})
+        for (int type = 0; type < 3; ++type)
+        {
+            const auto input = noise ((int) sampleRate, 0.003f, 13); // below -40 dBFS
+            VerbSettings settings;
+            settings.type = type;
+            settings.mix = 0.6f;
+            VerbEngine steady, perSample;
+            settings.duck = 0.0f;
+            steady.setSettings (settings);
+            steady.prepare (sampleRate, 2);
+            const auto output = render (steady, settings, input, 512);
+
+            settings.duck = 0.001f;
+            perSample.setSettings (settings);
+            perSample.prepare (sampleRate, 2);
+            const auto expected = render (perSample, settings, input, 512);
+
+            for (size_t n = 0; n < input.left.size(); ++n)
+                ASSERT_TRUE (sameBits (output.left[n], expected.left[n]) && sameBits (output.right[n], expected.right[n]))
+                    << "rate " << sampleRate << " type " << type << " sample " << n;
+
+            const auto& a = steady.getOverlapHistory();
+            const auto& b = perSample.getOverlapHistory();
+            ASSERT_EQ (a.framesPublished.load(), b.framesPublished.load());
+
+            for (size_t i = 0; i < (size_t) OverlapHistory::numFrames; ++i)
+                ASSERT_TRUE (sameBits (a.wetDb[i].load(), b.wetDb[i].load())) << i;
+        }
 }
