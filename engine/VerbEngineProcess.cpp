@@ -133,34 +133,43 @@ void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run
     sizeRamp.skip (count);
 }
 
-// Pre-delay or size gliding: both ramps step every sample, and the taps follow them.
+// Pre-delay or size gliding: both ramps step every sample, and the taps follow them. The
+// ramps go first, then the early taps over the whole run.
 void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept
 {
-    EarlyReflections::Positions positions;
+    float preDelays[runLength], timeScales[runLength];
 
     for (int k = 0; k < count; ++k)
     {
         const float preDelaySamples = preDelayRamp.advance();
-        run.diffusedL[k] = preDelay.readLeft (preDelaySamples);
-        run.diffusedR[k] = preDelay.readRight (preDelaySamples);
+        run.diffusedL[k] = preDelay.readAhead (preDelay.left(), (uint32_t) k, preDelaySamples);
+        run.diffusedR[k] = preDelay.readAhead (preDelay.right(), (uint32_t) k, preDelaySamples);
         const float size = sizeRamp.advance();
         run.sizeScale[k] = sizeScaleFor (*plan.type, size);
-
-        float earlyL = 0.0f;
-        float earlyR = 0.0f;
-
-        if (plan.type->earlyLevel > 0.0f)
-        {
-            early.locate (preDelaySamples, size, positions);
-            early.process (preDelay, positions, earlyL, earlyR);
-            earlyL = earlyAtLevel (earlyL, plan.type->earlyLevel, earlyGain);
-            earlyR = earlyAtLevel (earlyR, plan.type->earlyLevel, earlyGain);
-        }
-
-        run.earlyL[k] = earlyL;
-        run.earlyR[k] = earlyR;
-        preDelay.advance();
+        preDelays[k] = preDelaySamples;
+        timeScales[k] = early.timeScaleFor (size);
     }
+
+    const float typeLevel = plan.type->earlyLevel;
+    const float extraGain = earlyGain;
+
+    if (typeLevel > 0.0f)
+    {
+        early.processGlidingRun (preDelay, preDelays, timeScales, count, run.earlyL, run.earlyR);
+
+        for (int k = 0; k < count; ++k)
+        {
+            run.earlyL[k] = earlyAtLevel (run.earlyL[k], typeLevel, extraGain);
+            run.earlyR[k] = earlyAtLevel (run.earlyR[k], typeLevel, extraGain);
+        }
+    }
+    else
+    {
+        std::fill_n (run.earlyL, count, 0.0f);
+        std::fill_n (run.earlyR, count, 0.0f);
+    }
+
+    preDelay.advanceBy ((uint32_t) count);
 }
 
 // The wet path of a run after the tail. Mostly DUCK is idle, no type fade runs, and the mix

@@ -104,6 +104,59 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
     }
 }
 
+TEST (FastPath, GlidingEarlyTapsMatchTheSampleBySampleReads)
+{
+    // Pre-delay and size move every sample (faster than any ramp does, and across whole
+    // samples), in runs of odd lengths that cross the ends of the lines.
+    for (int runLength : {1, 3, 56, 64})
+    {
+        PreDelay aheadLines, plainLines;
+        DelayMemory memory;
+        memory.layOut ([&]
+                       {
+                           aheadLines.prepare (48000.0, memory);
+                           plainLines.prepare (48000.0, memory); });
+        EarlyReflections early;
+        early.prepare (48000.0);
+
+        const int total = 2 * (int) aheadLines.getLength() + 29;
+        const auto input = noise (total, 1.0f, 4);
+        std::vector<float> aheadL (64), aheadR (64), preDelays (64), timeScales (64);
+        auto preDelayAt = [] (int n)
+        { return 2000.0f + 1500.0f * std::sin (0.0011f * (float) n); };
+        auto sizeAt = [] (int n)
+        { return 0.5f + 0.5f * std::sin (0.0007f * (float) n); };
+
+        for (int start = 0; start < total; start += runLength)
+        {
+            const int count = std::min (runLength, total - start);
+
+            for (int n = 0; n < count; ++n)
+            {
+                aheadLines.writeAhead ((uint32_t) n, input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+                preDelays[(size_t) n] = preDelayAt (start + n);
+                timeScales[(size_t) n] = early.timeScaleFor (sizeAt (start + n));
+            }
+
+            early.processGlidingRun (aheadLines, preDelays.data(), timeScales.data(), count, aheadL.data(), aheadR.data());
+
+            for (int n = 0; n < count; ++n)
+            {
+                plainLines.write (input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+                EarlyReflections::Positions positions;
+                early.locate (preDelayAt (start + n), sizeAt (start + n), positions);
+                float plainL = 0.0f, plainR = 0.0f;
+                early.process (plainLines, positions, plainL, plainR);
+                plainLines.advance();
+                aheadLines.advance();
+
+                ASSERT_TRUE (sameBits (aheadL[(size_t) n], plainL) && sameBits (aheadR[(size_t) n], plainR))
+                    << "run " << runLength << " sample " << start + n;
+            }
+        }
+    }
+}
+
 TEST (FastPath, PreDelayRunsMatchSingleReads)
 {
     for (float delaySamples : {0.0f, 0.5f, 1.0f, 333.75f, 12000.0f})
