@@ -52,9 +52,15 @@ public:
     // `count` samples (any count). `diffusedL/R` feed the lines, `earlyL/R` are the already
     // scaled early reflections, `sizeScale` the line length factor per sample; the
     // tone-filtered wet pair goes to `wetL/R` (and stays in toneL and toneR).
+    //
+    // `alongside (k)` is called once for each sample k of the run, in order, from inside the
+    // feedback loop: a place for another stage's short chain of per-sample arithmetic that
+    // would otherwise hold up a loop of its own, since this loop has time to spare between
+    // its own dependent steps.
+    template <typename Alongside>
     void processRun (const float* diffusedL, const float* diffusedR, const float* earlyL, const float* earlyR,
-                     const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL,
-                     float* wetR) noexcept;
+                     const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL, float* wetR,
+                     Alongside&& alongside) noexcept;
 
     // The loop length of a line in samples at a size scale: delay line plus loop allpass.
     double loopLengthSamples (int line, double sizeScale) const noexcept

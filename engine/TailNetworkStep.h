@@ -11,9 +11,10 @@
 
 #include <algorithm>
 
+template <typename Alongside>
 inline void TailNetwork::processRun (const float* diffusedL, const float* diffusedR, const float* earlyL,
                                      const float* earlyR, const float* sizeScale, int count, float lateLevel,
-                                     float lateGain, float* wetL, float* wetR) noexcept
+                                     float lateGain, float* wetL, float* wetR, Alongside&& alongside) noexcept
 {
     RunTaps run;
 
@@ -51,6 +52,8 @@ inline void TailNetwork::processRun (const float* diffusedL, const float* diffus
             tR += (run.rawR[k] - tR) * tc;
             wetL[start + k] = tL;
             wetR[start + k] = tR;
+
+            alongside (start + k);
         }
 
         toneL = tL;

@@ -55,6 +55,7 @@ public:
     const LowCutFilter& getLowCut() const noexcept { return lowCut; }
     const InputDiffuser& getDiffuser() const noexcept { return diffuser; }
     const DecayDesign& getDecayDesign() const noexcept { return decayDesign; }
+    const Ducker& getDucker() const noexcept { return ducker; }
     float getCurrentLowCut() const noexcept { return currentLowCut; }
     float getWetOutputGain() const noexcept { return wetGain.current; }
     int getCurrentType() const noexcept { return currentType; }

@@ -30,8 +30,23 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             stepTypeFade (plan);
 
         processInputRun (plan, start, count, run);
+
+        // While DUCK is idle the envelope still follows the input, ready for when DUCK is
+        // turned up. Its chain of steps runs alongside the tail's, where it costs little.
+        const float* inL = plan.left + start;
+        const float* inR = plan.right + start;
+        const bool followEnvelope = plan.duckIdle;
+        float envelope = ducker.envelope;
+
         tail.processRun (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
-                         plan.type->lateLevel, lateGain, run.toneL, run.toneR);
+                         plan.type->lateLevel, lateGain, run.toneL, run.toneR,
+                         [&] (int k)
+                         {
+                             if (followEnvelope)
+                                 envelope = ducker.followedEnvelope (envelope, inL[k], inR[k]);
+                         });
+
+        ducker.envelope = envelope;
 
         processWetRun (plan, start, count, run);
     }
@@ -88,9 +103,6 @@ void VerbEngine::processInputRun (const BlockPlan& plan, int start, int count, I
 
     for (int k = 0; k < count; ++k)
         preDelay.writeAhead ((uint32_t) k, run.filteredL[k], run.filteredR[k]);
-
-    if (plan.duckIdle)
-        ducker.followEnvelopeRun (inL, inR, count);
 
     if (plan.tapsGlide)
         readGlidingRun (plan, count, run);

@@ -1,5 +1,6 @@
 // The engine's shortcuts must sound exactly like the plain per-sample path they replace:
 // every case here compares bits, not levels.
+#include "DspKernels.h"
 #include "Ducker.h"
 #include "EarlyReflections.h"
 #include "EngineTestSupport.h"
@@ -300,16 +301,26 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
         envelopes.push_back (full.envelope);
     }
 
-    // The same envelope when it follows runs of samples.
-    Ducker runs;
-    runs.prepare (48000.0);
-    runs.reset();
-
-    for (size_t start = 0, step = 1; start < input.left.size(); start += step, step = step % 53 + 2)
+    // The engine follows the envelope alongside its tail network while DUCK is idle, in runs
+    // of samples: the same envelope at the end of every block.
+    for (int blockSize : {1, 100, 512})
     {
-        const size_t count = std::min (step, input.left.size() - start);
-        runs.followEnvelopeRun (&input.left[start], &input.right[start], (int) count);
-        ASSERT_TRUE (sameBits (runs.envelope, envelopes[start + count - 1])) << start;
+        VerbSettings settings;
+        settings.duck = 0.0f;
+        VerbEngine engine;
+        engine.setSettings (settings);
+        engine.prepare (48000.0, 2);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (size_t start = 0; start + (size_t) blockSize <= input.left.size(); start += (size_t) blockSize)
+        {
+            block.copyFrom (0, 0, &input.left[start], blockSize);
+            block.copyFrom (1, 0, &input.right[start], blockSize);
+            engine.setSettings (settings);
+            engine.process (block);
+            ASSERT_TRUE (sameBits (engine.getDucker().envelope, envelopes[start + (size_t) blockSize - 1]))
+                << "block " << blockSize << " at " << start;
+        }
     }
 
     EXPECT_FALSE (full.isIdle (0.5f));
@@ -391,4 +402,29 @@ TEST (FastPath, SteadyWetPathMatchesTheSampleBySamplePath)
             for (size_t i = 0; i < (size_t) OverlapHistory::numFrames; ++i)
                 ASSERT_TRUE (sameBits (a.wetDb[i].load(), b.wetDb[i].load())) << i;
         }
+}
+
+TEST (FastPath, BranchFreeEnvelopeStepMatchesThePlainFollower)
+{
+    // Signs, zeros of both signs, ties between the channels and with the envelope: the step
+    // must give the bits of the plain peak follower.
+    auto plain = [] (float envelope, float left, float right, float attack, float release)
+    {
+        const float absL = left < 0.0f ? -left : left;
+        const float absR = right < 0.0f ? -right : right;
+        const float peak = absL > absR ? absL : absR;
+        return envelope + (peak - envelope) * (peak > envelope ? attack : release);
+    };
+
+    const float values[] = {0.0f, -0.0f, 0.25f, -0.25f, 0.5f, -0.75f, 1.0e-30f, -3.0f};
+    const float envelopes[] = {0.0f, 0.25f, 0.5f, 2.0f};
+
+    for (float envelope : envelopes)
+        for (float left : values)
+            for (float right : values)
+            {
+                const float expected = plain (envelope, left, right, 0.004f, 0.0002f);
+                const float actual = DspKernels::envelopeStep (envelope, left, right, 0.004f, 0.0002f);
+                ASSERT_TRUE (sameBits (actual, expected)) << envelope << " " << left << " " << right;
+            }
 }
