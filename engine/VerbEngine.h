@@ -91,7 +91,6 @@ private:
     // The input stages' results for the samples of one run.
     struct InputRun
     {
-        float filteredL[runLength], filteredR[runLength]; // after the low cut
         float diffusedL[runLength], diffusedR[runLength]; // pre-delayed, then diffused
         float earlyL[runLength], earlyR[runLength];       // early reflections at their level
         float sizeScale[runLength];
@@ -100,9 +99,15 @@ private:
 
     static_assert (runLength <= TailNetwork::maxRun, "the tail takes a run in one piece");
 
+    // The low cut's output for the samples of one run.
+    struct LowCutRun
+    {
+        float left[runLength], right[runLength];
+    };
+
     BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void stepTypeFade (BlockPlan& plan) noexcept;
-    void processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept;
+    void processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept;
     void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept;

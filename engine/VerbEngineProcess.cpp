@@ -1,7 +1,8 @@
 // The sample loop of VerbEngine. A block is cut into runs: for each run the input stages
 // (low cut, pre-delay, early reflections, input diffusers) work stage by stage over all its
 // samples, then the tail network takes the run, then the rest of the wet path (output gain,
-// duck, mix, frame statistics) goes sample by sample.
+// duck, mix, frame statistics). The low cut of a run is mostly done during the tail of the
+// run before.
 #include "VerbEngine.h"
 
 #include <algorithm>
@@ -20,21 +21,36 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
     auto plan = planBlock (block, channels, numSamples);
     InputRun run;
+    LowCutRun lowCutRuns[2]; // this run's and the next run's
+    bool filteredAhead = false;
     const int samplesPerRun = plan.switchPending ? 1 : runLength;
 
-    for (int start = 0; start < numSamples; start += samplesPerRun)
+    for (int start = 0, index = 0; start < numSamples; start += samplesPerRun, ++index)
     {
         const int count = std::min (samplesPerRun, numSamples - start);
+        const float* inL = plan.left + start;
+        const float* inR = plan.right + start;
+        LowCutRun& filtered = lowCutRuns[index % 2];
+        LowCutRun& nextFiltered = lowCutRuns[(index + 1) % 2];
 
         if (plan.switchPending)
             stepTypeFade (plan);
 
-        processInputRun (plan, start, count, run);
+        if (!filteredAhead)
+            lowCut.processRun (inL, inR, count, filtered.left, filtered.right);
 
-        // While DUCK is idle the envelope still follows the input, ready for when DUCK is
-        // turned up. Its chain of steps runs alongside the tail's, where it costs little.
-        const float* inL = plan.left + start;
-        const float* inR = plan.right + start;
+        processInputRun (plan, count, filtered, run);
+
+        // Two chains of dependent per-sample steps go alongside the tail's loop, which has
+        // time to spare between its own, instead of holding up loops of their own: the DUCK
+        // envelope, which follows the input while DUCK is idle, ready for when it is turned
+        // up; and the low cut of the next run. Not while a type switch may come, since the
+        // switch designs the low cut anew.
+        const int nextCount = std::min (samplesPerRun, numSamples - start - count);
+        const bool filterNext = !plan.switchPending && nextCount > 0 && nextCount <= count;
+        const float* nextL = inL + count;
+        const float* nextR = inR + count;
+        LowCutFilter::Stepper lowCutStep (lowCut);
         const bool followEnvelope = plan.duckIdle;
         float envelope = ducker.envelope;
 
@@ -44,10 +60,17 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
                          {
                              if (followEnvelope)
                                  envelope = ducker.followedEnvelope (envelope, inL[k], inR[k]);
+
+                             if (filterNext && k < nextCount)
+                                 lowCutStep.step (nextL[k], nextR[k], nextFiltered.left[k], nextFiltered.right[k]);
                          });
 
         ducker.envelope = envelope;
 
+        if (filterNext)
+            lowCutStep.finish (lowCut);
+
+        filteredAhead = filterNext;
         processWetRun (plan, start, count, run);
     }
 
@@ -93,16 +116,12 @@ void VerbEngine::stepTypeFade (BlockPlan& plan) noexcept
         early.locate (preDelayRamp.current, sizeRamp.current, plan.tapPositions);
 }
 
-// The low cut and the pre-delay lines depend on the input alone, so a run of input is
-// filtered and stored before the wet path reads it.
-void VerbEngine::processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept
+// The pre-delay lines depend on the low-cut input alone, so a run of it is stored before the
+// wet path reads it.
+void VerbEngine::processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept
 {
-    const float* inL = plan.left + start;
-    const float* inR = plan.right + start;
-    lowCut.processRun (inL, inR, count, run.filteredL, run.filteredR);
-
     for (int k = 0; k < count; ++k)
-        preDelay.writeAhead ((uint32_t) k, run.filteredL[k], run.filteredR[k]);
+        preDelay.writeAhead ((uint32_t) k, filtered.left[k], filtered.right[k]);
 
     if (plan.tapsGlide)
         readGlidingRun (plan, count, run);
