@@ -110,6 +110,7 @@ private:
     void processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept;
     void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
+    void levelEarlyRun (const BlockPlan& plan, int count, InputRun& run) const noexcept;
     void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept;
     void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept;
     void finishBlock() noexcept;

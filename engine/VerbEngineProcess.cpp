@@ -140,25 +140,7 @@ void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run
     preDelay.readRun (preDelayRamp.current, count, run.diffusedL, run.diffusedR);
     std::fill_n (run.sizeScale, count, sizeScaleFor (*plan.type, sizeRamp.current));
 
-    // The levels in locals: the compiler cannot tell that the run's arrays do not overlap
-    // them, and would load them again for every sample instead of vectorising the loop.
-    const float typeLevel = plan.type->earlyLevel;
-    const float extraGain = earlyGain;
-
-    if (typeLevel > 0.0f)
-    {
-        for (int k = 0; k < count; ++k)
-        {
-            run.earlyL[k] = earlyAtLevel (run.earlyL[k], typeLevel, extraGain);
-            run.earlyR[k] = earlyAtLevel (run.earlyR[k], typeLevel, extraGain);
-        }
-    }
-    else
-    {
-        std::fill_n (run.earlyL, count, 0.0f);
-        std::fill_n (run.earlyR, count, 0.0f);
-    }
-
+    levelEarlyRun (plan, count, run);
     preDelay.advanceBy ((uint32_t) count);
     preDelayRamp.skip (count);
     sizeRamp.skip (count);
@@ -181,13 +163,23 @@ void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run
         timeScales[k] = early.timeScaleFor (size);
     }
 
+    if (plan.type->earlyLevel > 0.0f)
+        early.processGlidingRun (preDelay, preDelays, timeScales, count, run.earlyL, run.earlyR);
+
+    levelEarlyRun (plan, count, run);
+    preDelay.advanceBy ((uint32_t) count);
+}
+
+// The early sums of a run at their level; silence for a type without early reflections.
+void VerbEngine::levelEarlyRun (const BlockPlan& plan, int count, InputRun& run) const noexcept
+{
+    // The levels in locals: the compiler cannot tell that the run's arrays do not overlap
+    // them, and would load them again for every sample instead of vectorising the loop.
     const float typeLevel = plan.type->earlyLevel;
     const float extraGain = earlyGain;
 
     if (typeLevel > 0.0f)
     {
-        early.processGlidingRun (preDelay, preDelays, timeScales, count, run.earlyL, run.earlyR);
-
         for (int k = 0; k < count; ++k)
         {
             run.earlyL[k] = earlyAtLevel (run.earlyL[k], typeLevel, extraGain);
@@ -199,8 +191,6 @@ void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run
         std::fill_n (run.earlyL, count, 0.0f);
         std::fill_n (run.earlyR, count, 0.0f);
     }
-
-    preDelay.advanceBy ((uint32_t) count);
 }
 
 // The wet path of a run after the tail. Mostly DUCK is idle, no type fade runs, and the mix

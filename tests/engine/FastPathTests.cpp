@@ -25,6 +25,24 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
+// Two pairs of pre-delay lines at 48 kHz, one read run by run and one sample by sample, and
+// the early reflections that read them.
+struct TapLines
+{
+    PreDelay ahead, plain;
+    DelayMemory memory;
+    EarlyReflections early;
+
+    TapLines()
+    {
+        memory.layOut ([this]
+                       {
+                           ahead.prepare (48000.0, memory);
+                           plain.prepare (48000.0, memory); });
+        early.prepare (48000.0);
+    }
+};
+
 } // namespace
 
 TEST (FastPath, HadamardMatchesTheScalarButterflyToTheBit)
@@ -65,14 +83,10 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
 
     for (const auto& c : cases)
     {
-        PreDelay aheadLines, plainLines;
-        DelayMemory memory;
-        memory.layOut ([&]
-                       {
-                           aheadLines.prepare (48000.0, memory);
-                           plainLines.prepare (48000.0, memory); });
-        EarlyReflections early;
-        early.prepare (48000.0);
+        TapLines lines;
+        PreDelay& aheadLines = lines.ahead;
+        PreDelay& plainLines = lines.plain;
+        const EarlyReflections& early = lines.early;
         EarlyReflections::Positions positions;
         early.locate (c.preDelaySamples, c.size, positions);
 
@@ -111,14 +125,10 @@ TEST (FastPath, GlidingEarlyTapsMatchTheSampleBySampleReads)
     // samples), in runs of odd lengths that cross the ends of the lines.
     for (int runLength : {1, 3, 56, 64})
     {
-        PreDelay aheadLines, plainLines;
-        DelayMemory memory;
-        memory.layOut ([&]
-                       {
-                           aheadLines.prepare (48000.0, memory);
-                           plainLines.prepare (48000.0, memory); });
-        EarlyReflections early;
-        early.prepare (48000.0);
+        TapLines lines;
+        PreDelay& aheadLines = lines.ahead;
+        PreDelay& plainLines = lines.plain;
+        const EarlyReflections& early = lines.early;
 
         const int total = 2 * (int) aheadLines.getLength() + 29;
         const auto input = noise (total, 1.0f, 4);
