@@ -95,16 +95,17 @@ struct TailNetwork::ModulationQuad
         const __m128i whole = _mm_cvttps_epi32 (d);
         const __m128 fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
 
-        alignas (16) uint32_t behind[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (behind), whole);
-        const uint32_t mask = tail.lineMask;
+        // Where each line's four neighbours start, all four indices in one register.
+        alignas (16) uint32_t oldest[4];
+        const __m128i start = _mm_sub_epi32 (_mm_set1_epi32 ((int32_t) (w - 2u)), whole);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (oldest), _mm_and_si128 (start, _mm_set1_epi32 ((int32_t) tail.lineMask)));
         const auto* const* lines = tail.lines.data() + first;
 
         // One 16-byte load per line, transposed into one register per neighbour.
-        __m128 y2 = _mm_loadu_ps (lines[0] + ((w - behind[0] - 2u) & mask));
-        __m128 y1 = _mm_loadu_ps (lines[1] + ((w - behind[1] - 2u) & mask));
-        __m128 y0 = _mm_loadu_ps (lines[2] + ((w - behind[2] - 2u) & mask));
-        __m128 ym1 = _mm_loadu_ps (lines[3] + ((w - behind[3] - 2u) & mask));
+        __m128 y2 = _mm_loadu_ps (lines[0] + oldest[0]);
+        __m128 y1 = _mm_loadu_ps (lines[1] + oldest[1]);
+        __m128 y0 = _mm_loadu_ps (lines[2] + oldest[2]);
+        __m128 ym1 = _mm_loadu_ps (lines[3] + oldest[3]);
         _MM_TRANSPOSE4_PS (y2, y1, y0, ym1);
 
         const __m128 half = _mm_set1_ps (0.5f);
