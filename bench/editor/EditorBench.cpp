@@ -1,0 +1,161 @@
+// What the open editor costs a session: the message thread's share of one core with audio
+// playing and the graph on OVERLAP, and with nothing changing; and the audio thread's cost per
+// block with the editor closed and open, measured in the same run.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/with-window-manager.sh velmor_editor_bench [seconds]
+//
+// The editor sits in a real top-level window (a window manager must run in the display) at the
+// scale 1 size. Build in Release. Times are thread CPU time, so other processes on a busy machine
+// count against neither thread; audio runs in real time (512-sample blocks at 48 kHz).
+#include "../BenchTiming.h"
+#include "UserPresetStore.h"
+#include "VelmorVerbAudioProcessorEditor.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** Plays real-time blocks of a sung-note-like signal (a tone burst every 400 ms over quiet
+    noise) while `playing`, and sums the CPU time its blocks took. */
+class AudioThread
+{
+public:
+    explicit AudioThread (VelmorVerbAudioProcessor& p)
+        : processor (p)
+        , thread ([this]
+                  { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    /** Mean CPU time per block, in microseconds, since the last call. */
+    double takeMicrosecondsPerBlock()
+    {
+        const auto blocks = numBlocks.exchange (0);
+        const auto micros = cpuMicros.exchange (0.0);
+        return blocks > 0 ? micros / blocks : 0.0;
+    }
+
+    std::atomic<bool> playing{true};
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (11);
+        long long sample = 0;
+        const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+
+        while (!stop)
+        {
+            next += period;
+            std::this_thread::sleep_until (next);
+            if (!playing)
+                continue;
+
+            for (int i = 0; i < blockSize; ++i, ++sample)
+            {
+                const auto inNote = (sample % 19200) < 9600;
+                const auto value = (inNote ? 0.3f * std::sin ((float) sample * 0.05f) : 0.0f) + 0.001f * (random.nextFloat() - 0.5f);
+                buffer.setSample (0, i, value);
+                buffer.setSample (1, i, value);
+            }
+
+            const auto begin = threadSeconds();
+            processor.processBlock (buffer, midi);
+            cpuMicros = cpuMicros.load() + (threadSeconds() - begin) * 1.0e6;
+            ++numBlocks;
+        }
+    }
+
+    VelmorVerbAudioProcessor& processor;
+    std::atomic<bool> stop{false};
+    std::atomic<int> numBlocks{0};
+    std::atomic<double> cpuMicros{0.0};
+    std::thread thread;
+};
+
+/** Runs the message loop for `seconds` and returns the share of one core it used, in percent. */
+double messageThreadPercent (double seconds)
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto cpuStart = threadSeconds();
+    const auto end = wallStart + std::chrono::microseconds ((long long) (seconds * 1.0e6));
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    return 100.0 * (threadSeconds() - cpuStart) / wall;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // Neither the user's presets nor their window settings are touched.
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-editor-bench", {}, false);
+    scratch.createDirectory();
+    UserPresetStore::setBaseFolderOverride (scratch);
+
+    {
+        VelmorVerbAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.graphView = VerbGraph::overlapView;
+        AudioThread audio (processor);
+
+        // Warm-up, then the audio thread alone.
+        messageThreadPercent (1.0);
+        audio.takeMicrosecondsPerBlock();
+        const auto closedIdle = messageThreadPercent (seconds);
+        const auto closedBlock = audio.takeMicrosecondsPerBlock();
+
+        VelmorVerbAudioProcessorEditor editor (processor, scratch);
+        editor.setTopLeftPosition (40, 40);
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+        messageThreadPercent (1.0);
+        editor.setSize (900, 480); // scale 1
+        messageThreadPercent (1.0);
+        audio.takeMicrosecondsPerBlock();
+
+        const auto openPlaying = messageThreadPercent (seconds);
+        const auto openBlock = audio.takeMicrosecondsPerBlock();
+
+        // Nothing changing: audio stopped and its OVERLAP history run out.
+        audio.playing = false;
+        messageThreadPercent (9.0);
+        const auto openIdle = messageThreadPercent (seconds);
+
+        std::printf ("editor %d x %d, OVERLAP view, %.0f s per measurement\n", editor.getWidth(), editor.getHeight(), seconds);
+        std::printf ("message thread, editor closed, audio playing:  %6.2f %% of one core\n", closedIdle);
+        std::printf ("message thread, editor open, audio playing:    %6.2f %% of one core\n", openPlaying);
+        std::printf ("message thread, editor open, nothing changing: %6.2f %% of one core\n", openIdle);
+        std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
+                     closedBlock > 0.0 ? 100.0 * (openBlock - closedBlock) / closedBlock : 0.0);
+    }
+
+    UserPresetStore::setBaseFolderOverride (std::nullopt);
+    scratch.deleteRecursively();
+    return 0;
+}
