@@ -147,10 +147,18 @@ int main (int argc, char** argv)
         messageThreadPercent (9.0);
         const auto openIdle = messageThreadPercent (seconds);
 
+        // Where the idle share goes: the same again without the graph, then without the meter too
+        // (hidden components skip their timer work).
+        editor.getGraph().setVisible (false);
+        const auto idleWithoutGraph = messageThreadPercent (seconds);
+        editor.getMeter().setVisible (false);
+        const auto idleWithoutGraphAndMeter = messageThreadPercent (seconds);
+
         std::printf ("editor %d x %d, OVERLAP view, %.0f s per measurement\n", editor.getWidth(), editor.getHeight(), seconds);
         std::printf ("message thread, editor closed, audio playing:  %6.2f %% of one core\n", closedIdle);
         std::printf ("message thread, editor open, audio playing:    %6.2f %% of one core\n", openPlaying);
         std::printf ("message thread, editor open, nothing changing: %6.2f %% of one core\n", openIdle);
+        std::printf ("  of which without the graph %.2f %%, without graph and meter %.2f %%\n", idleWithoutGraph, idleWithoutGraphAndMeter);
         std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
                      closedBlock > 0.0 ? 100.0 * (openBlock - closedBlock) / closedBlock : 0.0);
     }
