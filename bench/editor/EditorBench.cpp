@@ -8,6 +8,7 @@
 // scale 1 size. Build in Release. Times are thread CPU time, so other processes on a busy machine
 // count against neither thread; audio runs in real time (512-sample blocks at 48 kHz).
 #include "../BenchTiming.h"
+#include "PlayingThread.h"
 #include "UserPresetStore.h"
 #include "VelmorVerbAudioProcessorEditor.h"
 
@@ -26,73 +27,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-/** Plays real-time blocks of a sung-note-like signal (a tone burst every 400 ms over quiet
-    noise) while `playing`, and sums the CPU time its blocks took. */
-class AudioThread
-{
-public:
-    explicit AudioThread (VelmorVerbAudioProcessor& p)
-        : processor (p)
-        , thread ([this]
-                  { run(); })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    /** Mean CPU time per block, in microseconds, since the last call. */
-    double takeMicrosecondsPerBlock()
-    {
-        const auto blocks = numBlocks.exchange (0);
-        const auto micros = cpuMicros.exchange (0.0);
-        return blocks > 0 ? micros / blocks : 0.0;
-    }
-
-    std::atomic<bool> playing{true};
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (11);
-        long long sample = 0;
-        const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / sampleRate));
-        auto next = std::chrono::steady_clock::now();
-
-        while (!stop)
-        {
-            next += period;
-            std::this_thread::sleep_until (next);
-            if (!playing)
-                continue;
-
-            for (int i = 0; i < blockSize; ++i, ++sample)
-            {
-                const auto inNote = (sample % 19200) < 9600;
-                const auto value = (inNote ? 0.3f * std::sin ((float) sample * 0.05f) : 0.0f) + 0.001f * (random.nextFloat() - 0.5f);
-                buffer.setSample (0, i, value);
-                buffer.setSample (1, i, value);
-            }
-
-            const auto begin = threadSeconds();
-            processor.processBlock (buffer, midi);
-            cpuMicros = cpuMicros.load() + (threadSeconds() - begin) * 1.0e6;
-            ++numBlocks;
-        }
-    }
-
-    VelmorVerbAudioProcessor& processor;
-    std::atomic<bool> stop{false};
-    std::atomic<int> numBlocks{0};
-    std::atomic<double> cpuMicros{0.0};
-    std::thread thread;
-};
 
 /** Runs the message loop for `seconds` and returns the share of one core it used, in percent. */
 double messageThreadPercent (double seconds)
@@ -122,7 +56,7 @@ int main (int argc, char** argv)
         VelmorVerbAudioProcessor processor;
         processor.prepareToPlay (sampleRate, blockSize);
         processor.graphView = VerbGraph::overlapView;
-        AudioThread audio (processor);
+        PlayingThread audio (processor, blockSize, sampleRate);
 
         // Warm-up, then the audio thread alone.
         messageThreadPercent (1.0);

@@ -2,6 +2,7 @@
 // display, as a DAW opens it: its size and stored scale, knobs moved by the host and by the
 // mouse, opening and closing while audio runs, host calls while it is open, and its picture.
 #include "HostedEditor.h"
+#include "PlayingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -18,64 +19,12 @@ const juce::File bundle{VELMOR_VST3_BUNDLE};
 const juce::Rectangle<int> decayKnob{203, 364, 89, 104}; // canvas coordinates
 const juce::Rectangle<int> presetBox{498, 8, 146, 30};
 
-using Clock = std::chrono::steady_clock;
-
 void writeStoredScale (const juce::String& scale)
 {
     const auto file = windowSettingsFile();
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VelmorWindow scale=\"" + scale + "\"/>\n");
 }
-
-/** Plays blocks of quiet noise with a click now and then on a thread of its own, as a host's
-    audio thread does, and records the longest single block. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& p)
-        : plugin (p)
-        , thread ([this]
-                  { run(); })
-    {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    double longestBlockMs() const { return longestMs.load(); }
-    int blocks() const { return numBlocks.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        while (!stop)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, (random.nextFloat() - 0.5f) * (numBlocks % 40 == 0 && i < 8 ? 1.0f : 0.01f));
-
-            const auto begin = Clock::now();
-            plugin.processBlock (buffer, midi);
-            const auto ms = std::chrono::duration<double, std::milli> (Clock::now() - begin).count();
-            if (ms > longestMs.load())
-                longestMs = ms;
-            ++numBlocks;
-            std::this_thread::yield();
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> stop{false};
-    std::atomic<double> longestMs{0.0};
-    std::atomic<int> numBlocks{0};
-    std::thread thread;
-};
 
 /** Gesture and value calls that reach the host for one parameter. */
 struct HostParameterLog : juce::AudioProcessorParameter::Listener
@@ -266,7 +215,7 @@ TEST_F (EditorInHost, OpensAndClosesTwentyTimesWhileAudioRuns)
 {
     int threadsAfterFirst = 0;
     {
-        AudioThread audio (plugin());
+        PlayingThread audio (plugin(), 512);
         for (int round = 0; round < 20; ++round)
         {
             HostedEditor editor (plugin());

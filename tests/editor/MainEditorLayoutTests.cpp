@@ -16,34 +16,36 @@ TEST_F (MainEditorTest, EveryControlSitsWhereTheLayoutTablePutsIt)
         juce::Component* component;
         Rect bounds;
     };
+    // clang-format off
     const Case cases[] = {
-        {"undo", &e.undoButton, {262, 8, 54, 30}},
-        {"redo", &e.redoButton, {320, 8, 54, 30}},
-        {"brand", &e.brandButton, {384, 8, 72, 30}},
-        {"prev", &e.prevButton, {466, 8, 28, 30}},
-        {"presetBox", &e.presetBox, {498, 8, 146, 30}},
-        {"next", &e.nextButton, {648, 8, 28, 30}},
-        {"presets", &e.presetsButton, {682, 8, 28, 30}},
-        {"A", &e.aButton, {718, 8, 30, 30}},
-        {"B", &e.bButton, {748, 8, 30, 30}},
-        {"copy", &e.copyButton, {782, 8, 46, 30}},
-        {"init", &e.initButton, {836, 8, 52, 30}},
-        {"graph", &e.getGraph(), {12, 52, 758, 272}},
-        {"meter", &e.getMeter(), {778, 52, 110, 272}},
-        {"SPACE", &e.spaceLabel, {16, 342, 366, 22}},
-        {"TYPE", &e.typeLabel, {18, 389, 90, 14}},
-        {"type box", &e.typeBox, {18, 403, 90, 24}},
-        {"size", &e.getKnob (0), {114, 364, 89, 104}},
-        {"decay", &e.getKnob (1), {203, 364, 89, 104}},
-        {"predelay", &e.getKnob (2), {292, 364, 90, 104}},
-        {"COLOR", &e.colorLabel, {404, 342, 274, 22}},
-        {"lowcut", &e.getKnob (3), {404, 364, 91, 104}},
-        {"lowdamp", &e.getKnob (4), {495, 364, 91, 104}},
-        {"highdamp", &e.getKnob (5), {586, 364, 92, 104}},
-        {"MIX", &e.mixLabel, {700, 342, 184, 22}},
-        {"duck", &e.getKnob (6), {700, 364, 92, 104}},
-        {"mix", &e.getKnob (7), {792, 364, 92, 104}},
+        {"undo",      &e.undoButton,    {262, 8, 54, 30}},
+        {"redo",      &e.redoButton,    {320, 8, 54, 30}},
+        {"brand",     &e.brandButton,   {384, 8, 72, 30}},
+        {"prev",      &e.prevButton,    {466, 8, 28, 30}},
+        {"presetBox", &e.presetBox,     {498, 8, 146, 30}},
+        {"next",      &e.nextButton,    {648, 8, 28, 30}},
+        {"presets",   &e.presetsButton, {682, 8, 28, 30}},
+        {"A",         &e.aButton,       {718, 8, 30, 30}},
+        {"B",         &e.bButton,       {748, 8, 30, 30}},
+        {"copy",      &e.copyButton,    {782, 8, 46, 30}},
+        {"init",      &e.initButton,    {836, 8, 52, 30}},
+        {"graph",     &e.getGraph(),    {12, 52, 758, 272}},
+        {"meter",     &e.getMeter(),    {778, 52, 110, 272}},
+        {"SPACE",     &e.spaceLabel,    {16, 342, 366, 22}},
+        {"TYPE",      &e.typeLabel,     {18, 389, 90, 14}},
+        {"type box",  &e.typeBox,       {18, 403, 90, 24}},
+        {"size",      &e.getKnob (0),   {114, 364, 89, 104}},
+        {"decay",     &e.getKnob (1),   {203, 364, 89, 104}},
+        {"predelay",  &e.getKnob (2),   {292, 364, 90, 104}},
+        {"COLOR",     &e.colorLabel,    {404, 342, 274, 22}},
+        {"lowcut",    &e.getKnob (3),   {404, 364, 91, 104}},
+        {"lowdamp",   &e.getKnob (4),   {495, 364, 91, 104}},
+        {"highdamp",  &e.getKnob (5),   {586, 364, 92, 104}},
+        {"MIX",       &e.mixLabel,      {700, 342, 184, 22}},
+        {"duck",      &e.getKnob (6),   {700, 364, 92, 104}},
+        {"mix",       &e.getKnob (7),   {792, 364, 92, 104}},
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -51,6 +53,9 @@ TEST_F (MainEditorTest, EveryControlSitsWhereTheLayoutTablePutsIt)
         EXPECT_EQ (c.component->getBounds(), c.bounds) << c.name;
         EXPECT_TRUE (c.component->isVisible()) << c.name;
     }
+
+    // Tooltips are drawn inside the canvas, so they scale with the editor.
+    EXPECT_EQ (e.getTooltipWindow().getParentComponent(), &e.getCanvas());
 
     const auto layout = VelmorVerbAudioProcessorEditor::computeLayout();
     EXPECT_EQ (layout.space, Rect (8, 336, 382, 138));
@@ -111,19 +116,21 @@ TEST_F (MainEditorTest, TooltipsAreTheJapaneseTextsOfTheirControls)
         juce::SettableTooltipClient* control;
         juce::String text;
     };
+    // clang-format off
     const Case cases[] = {
-        {"type", &e.typeBox, u ("響きの種類。Room＝小さな部屋（早い反射が多い）／Hall＝広いホール（長く広がる）／Plate＝鉄板（明るく密な響き。ボーカル・スネアの定番）")},
-        {"A", &e.aButton, u ("A の設定に切り替える")},
-        {"B", &e.bButton, u ("B の設定に切り替える")},
-        {"copy", &e.copyButton, u ("いまの設定を反対側へ写す（反対側は上書きされます。UNDO で戻せます）")},
-        {"prev", &e.prevButton, {}},
-        {"next", &e.nextButton, {}},
-        {"init", &e.initButton, {}},
+        {"type",    &e.typeBox,       u ("響きの種類。Room＝小さな部屋（早い反射が多い）／Hall＝広いホール（長く広がる）／Plate＝鉄板（明るく密な響き。ボーカル・スネアの定番）")},
+        {"A",       &e.aButton,       u ("A の設定に切り替える")},
+        {"B",       &e.bButton,       u ("B の設定に切り替える")},
+        {"copy",    &e.copyButton,    u ("いまの設定を反対側へ写す（反対側は上書きされます。UNDO で戻せます）")},
+        {"prev",    &e.prevButton,    {}},
+        {"next",    &e.nextButton,    {}},
+        {"init",    &e.initButton,    {}},
         {"presets", &e.presetsButton, {}},
-        {"undo", &e.undoButton, {}},
-        {"redo", &e.redoButton, {}},
-        {"box", &e.presetBox, {}},
+        {"undo",    &e.undoButton,    {}},
+        {"redo",    &e.redoButton,    {}},
+        {"box",     &e.presetBox,     {}},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (c.control->getTooltip(), c.text) << c.name;
 

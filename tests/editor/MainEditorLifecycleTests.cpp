@@ -2,6 +2,7 @@
 // thread, and left open while the host restores state, changes programs from its own threads and
 // changes the sample rate. Runs in the sanitizer build as well.
 #include "MainEditorSupport.h"
+#include "PlayingThread.h"
 #include "WindowManagerCheck.h"
 
 #include <atomic>
@@ -11,59 +12,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-/** Processes blocks of a test signal on a thread of its own, as a host's audio thread does, and
-    records the longest a single block took. */
-class AudioThread
-{
-public:
-    explicit AudioThread (VelmorVerbAudioProcessor& p)
-        : processor (p)
-        , thread ([this]
-                  { run(); })
-    {
-        started.wait();
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    double longestBlockMs() const { return longestMs.load(); }
-    int blocks() const { return numBlocks.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        started.signal();
-        while (!stop)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (c, i, (random.nextFloat() - 0.5f) * ((numBlocks % 40) < 4 ? 1.0f : 0.01f));
-
-            const auto begin = Clock::now();
-            processor.processBlock (buffer, midi);
-            const auto ms = std::chrono::duration<double, std::milli> (Clock::now() - begin).count();
-            if (ms > longestMs.load())
-                longestMs = ms;
-            ++numBlocks;
-            std::this_thread::yield();
-        }
-    }
-
-    VelmorVerbAudioProcessor& processor;
-    juce::WaitableEvent started;
-    std::atomic<bool> stop{false};
-    std::atomic<double> longestMs{0.0};
-    std::atomic<int> numBlocks{0};
-    std::thread thread;
-};
 
 /** The threads of this process, counted from the system's list. */
 int countThreads()
@@ -92,7 +40,7 @@ TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
 
     double longestCloseMs = 0.0;
     {
-        AudioThread audio (processor);
+        PlayingThread audio (processor, 512);
         for (int round = 0; round < 20; ++round)
         {
             auto editor = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, scratch.folder);
