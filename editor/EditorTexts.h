@@ -19,16 +19,18 @@ inline constexpr juce::uint32 spaceColour = 0xFF4A90E2;
 inline constexpr juce::uint32 colorColour = 0xFF4FBF6B;
 inline constexpr juce::uint32 mixColour = 0xFFE9608E;
 
+// clang-format off
 inline constexpr std::array<KnobSpec, 8> knobs{{
-    {"size", "SIZE", spaceColour},
-    {"decay", "DECAY", spaceColour},
+    {"size",     "SIZE",      spaceColour},
+    {"decay",    "DECAY",     spaceColour},
     {"predelay", "PRE-DELAY", spaceColour},
-    {"lowcut", "LOW CUT", colorColour},
-    {"lowdamp", "LOW DAMP", colorColour},
+    {"lowcut",   "LOW CUT",   colorColour},
+    {"lowdamp",  "LOW DAMP",  colorColour},
     {"highdamp", "HIGH DAMP", colorColour},
-    {"duck", "DUCK", mixColour},
-    {"mix", "MIX", mixColour},
+    {"duck",     "DUCK",      mixColour},
+    {"mix",      "MIX",       mixColour},
 }};
+// clang-format on
 
 /** The tooltip of knob `index` (in the order of `knobs`). */
 juce::String knobTooltip (int index);
