@@ -101,6 +101,10 @@ class EditorInHost : public testing::Test
 protected:
     void SetUp() override
     {
+        // The pointer rests away from where the editor opens, so no tooltip shows in the pictures.
+        if (TestPointer pointer; pointer.available())
+            pointer.moveTo ({1270, 1010});
+
         windowSettingsFile().deleteFile();
         loaded = Vst3Host::load (bundle, 48000.0, 512);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;

@@ -39,6 +39,7 @@ int countColours (const juce::Image& image)
 
 HostedEditor::HostedEditor (juce::AudioPluginInstance& plugin)
     : editor (plugin.createEditorIfNeeded())
+    , openedAt (juce::Time::getMillisecondCounter())
 {
     if (editor != nullptr)
         window = std::make_unique<HostWindow> (*editor);
@@ -46,6 +47,19 @@ HostedEditor::HostedEditor (juce::AudioPluginInstance& plugin)
 
 HostedEditor::~HostedEditor()
 {
+    // The framework's embedding of the plug-in's X window answers each resize of that window with
+    // a call it posts for later, holding a plain pointer to itself. The plug-in fits its window
+    // to the display on its first ticks; closing before those calls ran would leave them pointing
+    // at a deleted host view. So the host lets its queue run first, as a DAW's loop would.
+    const auto settledAt = openedAt + settleMs;
+    dispatchUntil ([&]
+                   { return juce::Time::getMillisecondCounter() >= settledAt; },
+                   settleMs + 100);
+    const auto drainedAt = juce::Time::getMillisecondCounter() + 30;
+    dispatchUntil ([&]
+                   { return juce::Time::getMillisecondCounter() >= drainedAt; },
+                   200);
+
     if (window != nullptr)
         window->clearContentComponent();
     window.reset();

@@ -25,7 +25,10 @@ public:
     juce::Image grab() const;
 
 private:
+    static constexpr juce::uint32 settleMs = 500; // past the plug-in's fitting ticks (5 x 66 ms)
+
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const juce::uint32 openedAt;
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
