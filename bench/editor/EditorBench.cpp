@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace juce
@@ -64,7 +65,8 @@ int main (int argc, char** argv)
         const auto closedIdle = messageThreadPercent (seconds);
         const auto closedBlock = audio.takeMicrosecondsPerBlock();
 
-        VelmorVerbAudioProcessorEditor editor (processor, scratch);
+        auto editorOwner = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, scratch);
+        auto& editor = *editorOwner;
         editor.setTopLeftPosition (40, 40);
         editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor.setVisible (true);
@@ -88,11 +90,25 @@ int main (int argc, char** argv)
         editor.getMeter().setVisible (false);
         const auto idleWithoutGraphAndMeter = messageThreadPercent (seconds);
 
-        std::printf ("editor %d x %d, OVERLAP view, %.0f s per measurement\n", editor.getWidth(), editor.getHeight(), seconds);
+        const auto editorSize = editor.getBounds();
+        editorOwner.reset();
+
+        // What waking the message thread costs on this machine, for comparison: one timer at the
+        // editor's period that does nothing, with the editor closed.
+        struct EmptyTimer : juce::Timer
+        {
+            void timerCallback() override {}
+        } emptyTimer;
+        emptyTimer.startTimer (VelmorScaledEditor::timerIntervalMs);
+        const auto oneEmptyTimer = messageThreadPercent (seconds);
+        emptyTimer.stopTimer();
+
+        std::printf ("editor %d x %d, OVERLAP view, %.0f s per measurement\n", editorSize.getWidth(), editorSize.getHeight(), seconds);
         std::printf ("message thread, editor closed, audio playing:  %6.2f %% of one core\n", closedIdle);
         std::printf ("message thread, editor open, audio playing:    %6.2f %% of one core\n", openPlaying);
         std::printf ("message thread, editor open, nothing changing: %6.2f %% of one core\n", openIdle);
         std::printf ("  of which without the graph %.2f %%, without graph and meter %.2f %%\n", idleWithoutGraph, idleWithoutGraphAndMeter);
+        std::printf ("reference: one empty %d ms timer, editor closed: %.2f %%\n", VelmorScaledEditor::timerIntervalMs, oneEmptyTimer);
         std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
                      closedBlock > 0.0 ? 100.0 * (openBlock - closedBlock) / closedBlock : 0.0);
     }
