@@ -36,8 +36,7 @@ TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
     VelmorVerbAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     processor.graphView = VerbGraph::shapeView; // the analyzer measures while the editor is open
-    const auto threadsBefore = countThreads();
-
+    int threadsAfterFirst = 0;
     double longestCloseMs = 0.0;
     {
         PlayingThread audio (processor, 512);
@@ -57,7 +56,14 @@ TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
             const auto begin = Clock::now();
             editor.reset();
             longestCloseMs = juce::jmax (longestCloseMs, std::chrono::duration<double, std::milli> (Clock::now() - begin).count());
+
+            // The first editor may start threads the framework keeps (its timer thread).
+            if (round == 0)
+                threadsAfterFirst = countThreads();
         }
+
+        // Every analyzer thread is gone with its editor.
+        EXPECT_EQ (countThreads(), threadsAfterFirst);
 
         RecordProperty ("longestBlockMs", juce::String (audio.longestBlockMs(), 2).toStdString());
         RecordProperty ("longestCloseMs", juce::String (longestCloseMs, 2).toStdString());
@@ -67,8 +73,6 @@ TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
         EXPECT_LT (audio.longestBlockMs(), 100.0);
     }
 
-    // Every analyzer thread is gone with its editor.
-    EXPECT_EQ (countThreads(), threadsBefore);
     processor.releaseResources();
 }
 
