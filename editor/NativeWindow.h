@@ -11,6 +11,8 @@ namespace NativeWindow
     has no visible style). */
 bool isVisible (juce::ComponentPeer& peer);
 
-/** True when the top-level window that holds the peer's window is minimised. */
+/** True when a window that holds the peer's window, up to the root, is minimised. The peer's
+    own minimised state is part of juce::Component::isShowing(); on systems other than Windows
+    the peer is the top-level window itself, so there is nothing further up to ask. */
 bool isTopLevelMinimised (juce::ComponentPeer& peer);
 } // namespace NativeWindow
