@@ -25,6 +25,14 @@ protected:
                                                    { return owner.parameters.state; });
     }
 
+    /** Requests for `path` are read and never answered, until the server releases them. */
+    void serveSilently (const juce::String& path)
+    {
+        LoopbackServer::Response silent;
+        silent.neverAnswer = true;
+        server.setRoute (path, silent);
+    }
+
     LoopbackServer server;
     ScratchFolder scratch;
 };
@@ -117,9 +125,7 @@ TEST_F (UpdateCheckLifecycle, AnEditorOpenedWhileTheCheckRunsShowsTheDialogOnceT
 {
     // The server answers one connection at a time: while it holds a silent one, the editor's
     // request waits in its queue, and the check stays running for as long as the test wants.
-    LoopbackServer::Response silent;
-    silent.neverAnswer = true;
-    server.setRoute ("/hold", silent);
+    serveSilently ("/hold");
     server.setRoute ("/latest.json", UpdateTest::feed ("1.5.0", "Late news."));
     UpdateRegistry holdRegistry (server.urlFor ("/hold"));
     ASSERT_NE (holdRegistry.acquire(), nullptr);
@@ -149,9 +155,7 @@ TEST_F (UpdateCheckLifecycle, AnEditorOpenedWhileTheCheckRunsShowsTheDialogOnceT
 
 TEST_F (UpdateCheckLifecycle, ClosingTheEditorDoesNotWaitForAServerThatNeverAnswers)
 {
-    LoopbackServer::Response silent;
-    silent.neverAnswer = true;
-    server.setRoute ("/latest.json", silent);
+    serveSilently ("/latest.json");
 
     VelmorVerbAudioProcessor processor;
     UpdateRegistry registry (server.urlFor ("/latest.json"));
