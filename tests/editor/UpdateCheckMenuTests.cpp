@@ -44,7 +44,7 @@ protected:
                                                      { return processor.parameters.state; });
         window = std::make_unique<PluginWindow> (*editor);
         ASSERT_TRUE (dispatchUntil ([this]
-                                    { return editor->isShowing() && window->getPeer() != nullptr && window->getPeer()->isFocused(); }));
+                                    { return editor->isShowing() && window->getPeer() != nullptr; }));
     }
 
     void close()
@@ -78,7 +78,8 @@ protected:
 
     bool checkIsOff() { return (bool) processor.parameters.state["updateCheckOff"]; }
 
-    /** Right-clicks `target` and picks the menu's item with the keyboard. */
+    /** Right-clicks `target` and picks the menu's item with the keyboard, before the message
+        loop runs again: a window of another test that takes the focus would close the menu. */
     void switchThroughMenuOn (juce::Component& target, std::optional<juce::Point<int>> where = {})
     {
         const auto wasOff = checkIsOff();
