@@ -1,5 +1,6 @@
 // The editor's right-click menu that switches the update check, in a real window as a host
 // shows the editor: clicks enter through the window's peer like the system's own.
+#include "EditorTestSupport.h"
 #include "UpdateEditorSupport.h"
 #include "WindowManagerCheck.h"
 
@@ -165,6 +166,7 @@ TEST_F (UpdateCheckMenu, NoMenuForLeftClicksOrForPartsThatHandleRightClicksThems
     // The same press on a plain control does open the menu.
     press (editor->knob, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (openMenus(), 1);
+    EditorTest::savePicture (EditorTest::render (*editor), "editor-update-check-menu");
     juce::PopupMenu::dismissAllActiveMenus();
     release();
     ASSERT_TRUE (dispatchUntil ([]
