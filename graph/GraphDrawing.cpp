@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace GraphDrawing
 {
@@ -188,18 +189,58 @@ void drawTwoLines (juce::Graphics& g, juce::Rectangle<float>& area, const juce::
     }
 }
 
+void drawTwoLines (juce::Graphics& g, juce::Rectangle<float>& area, const TextBlock& block)
+{
+    drawTwoLines (g, area, block.first, block.second, block.colour, block.bold);
+}
+
 void drawValueRow (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& caption, const juce::String& value,
                    juce::Colour colour)
 {
-    const auto left = row.removeFromLeft (row.getWidth() / 2.0f);
+    drawCaption (g, caption, row.withWidth (row.getWidth() / 2.0f));
 
-    g.setColour (juce::Colour (Colours::caption));
-    g.setFont (font (12.0f, true));
-    g.drawText (caption, left, juce::Justification::centredLeft, true);
+    drawRowValue (g, row, value, colour);
+}
 
+void drawRowValue (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& value, juce::Colour colour)
+{
     g.setColour (colour);
     g.setFont (font (15.0f, true));
-    g.drawText (value, row, juce::Justification::centredRight, true);
+    g.drawText (value, row.withTrimmedLeft (row.getWidth() / 2.0f), juce::Justification::centredRight, true);
+}
+
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, bool bold)
+{
+    g.setColour (juce::Colour (Colours::caption));
+    g.setFont (font (12.0f, bold));
+    g.drawText (text, area, juce::Justification::centredLeft, true);
+}
+
+juce::Rectangle<float> levelLabelBox (float plotLeft, float y, float top, float bottom)
+{
+    const float labelTop = std::max (top, std::min (y - 7.0f, bottom - 14.0f));
+    return {plotLeft - 38.0f, labelTop, 34.0f, 14.0f};
+}
+
+void drawLevelLabel (juce::Graphics& g, int db, float plotLeft, float y, float top, float bottom)
+{
+    g.drawText (juce::String (db), levelLabelBox (plotLeft, y, top, bottom), juce::Justification::centredRight, false);
+}
+
+juce::Rectangle<float> horizontalRule (float left, float width, float y)
+{
+    return {left, std::floor (y), width, 1.0f};
+}
+
+juce::Rectangle<float> verticalRule (float x, float top, float height)
+{
+    return {std::floor (x), top, 1.0f, height};
+}
+
+void drawDashedLine (juce::Graphics& g, juce::Line<float> line, float on, float off, float thickness)
+{
+    const float pattern[] = {on, off};
+    g.drawDashedLine (line, pattern, 2, thickness);
 }
 
 void drawMeasuringMessage (juce::Graphics& g, juce::Rectangle<float> area)

@@ -41,13 +41,40 @@ void drawToast (juce::Graphics&, juce::Rectangle<float> graphArea, const juce::S
 // The toast's text box inside the graph area.
 juce::Rectangle<float> toastBox (juce::Rectangle<float> graphArea);
 
+// Two lines of a readout verdict in one colour and weight.
+struct TextBlock
+{
+    juce::String first, second;
+    juce::Colour colour;
+    bool bold = true;
+};
+
 // Two lines of text of up to 17 pixels each, taken off the top of `area`.
 void drawTwoLines (juce::Graphics&, juce::Rectangle<float>& area, const juce::String& first, const juce::String& second,
                    juce::Colour colour, bool bold);
 
+void drawTwoLines (juce::Graphics&, juce::Rectangle<float>& area, const TextBlock& block);
+
 // A caption in the left half of the row and its value, large, in the right half.
 void drawValueRow (juce::Graphics&, juce::Rectangle<float> row, const juce::String& caption, const juce::String& value,
                    juce::Colour colour);
+
+// A caption in the caption grey, font 12, left-aligned and vertically centred, with ellipsis.
+void drawCaption (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, bool bold = true);
+
+// A level label of a plot's left column: right-aligned in the 34 pixels left of `plotLeft`,
+// centred on `y` but kept between `top` and `bottom`.
+juce::Rectangle<float> levelLabelBox (float plotLeft, float y, float top, float bottom);
+void drawLevelLabel (juce::Graphics&, int db, float plotLeft, float y, float top, float bottom);
+
+// A one-pixel line along a plot, at the whole pixel that `position` falls in.
+juce::Rectangle<float> horizontalRule (float left, float width, float y);
+juce::Rectangle<float> verticalRule (float x, float top, float height);
+
+void drawDashedLine (juce::Graphics&, juce::Line<float> line, float on, float off, float thickness);
+
+// The value of a row alone, large, in its right half (the caption is part of a static picture).
+void drawRowValue (juce::Graphics&, juce::Rectangle<float> row, const juce::String& value, juce::Colour colour);
 
 // "Measuring the reverb ..." centred in `area`: shown until there is a measurement to draw.
 void drawMeasuringMessage (juce::Graphics&, juce::Rectangle<float> area);

@@ -13,12 +13,6 @@ constexpr float readoutMin = 170.0f, readoutMax = 210.0f, readoutShare = 0.3f;
 constexpr float readoutGap = 6.0f;
 constexpr float axisHeight = 16.0f, levelLabelWidth = 38.0f, plotRightMargin = 4.0f;
 constexpr float axisGap = 2.0f, markerHeight = 11.0f;
-
-// Takes min(left, nominal) off the top of `area`, as the readout rows are handed out.
-juce::Rectangle<float> takeRow (juce::Rectangle<float>& area, float nominal)
-{
-    return area.removeFromTop (std::min (area.getHeight(), nominal));
-}
 } // namespace
 
 float readoutWidth (float innerWidth)
@@ -81,21 +75,40 @@ float tabTextWidth (const juce::String& text)
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 
+PlotColumns plotColumnsFor (juce::Rectangle<float> r)
+{
+    PlotColumns c;
+    const float ah = std::min (r.getHeight(), axisHeight);
+    c.axisStrip = {r.getX(), r.getBottom() - ah, r.getWidth(), ah};
+    c.plotLeft = r.getX() + std::min (r.getWidth(), levelLabelWidth);
+    c.plotWidth = (r.getWidth() - levelLabelWidth) - std::min (r.getWidth() - levelLabelWidth, plotRightMargin);
+    return c;
+}
+
+juce::Rectangle<float> readoutColumn (juce::Rectangle<float> r)
+{
+    return {r.getX() + 10.0f, r.getY() + 8.0f, std::max (r.getWidth() - 20.0f, 0.0f), std::max (r.getHeight() - 16.0f, 0.0f)};
+}
+
+juce::Rectangle<float> takeTop (juce::Rectangle<float>& area, float height)
+{
+    return area.removeFromTop (std::min (area.getHeight(), height));
+}
+
 OverlapRows overlapRowsFor (juce::Rectangle<float> r)
 {
-    juce::Rectangle<float> column{r.getX() + 10.0f, r.getY() + 8.0f, std::max (r.getWidth() - 20.0f, 0.0f),
-                                  std::max (r.getHeight() - 16.0f, 0.0f)};
+    auto column = readoutColumn (r);
     OverlapRows rows;
-    rows.title = takeRow (column, 18.0f);
-    rows.number = takeRow (column, 42.0f);
-    rows.caption = takeRow (column, 16.0f);
-    takeRow (column, 10.0f);
-    rows.verdict1 = takeRow (column, 34.0f);
-    takeRow (column, 6.0f);
-    rows.verdict2 = takeRow (column, 34.0f);
-    takeRow (column, 10.0f);
-    rows.decay = takeRow (column, 20.0f);
-    rows.reverb = takeRow (column, 20.0f);
+    rows.title = takeTop (column, 18.0f);
+    rows.number = takeTop (column, 42.0f);
+    rows.caption = takeTop (column, 16.0f);
+    takeTop (column, 10.0f);
+    rows.verdict1 = takeTop (column, 34.0f);
+    takeTop (column, 6.0f);
+    rows.verdict2 = takeTop (column, 34.0f);
+    takeTop (column, 10.0f);
+    rows.decay = takeTop (column, 20.0f);
+    rows.reverb = takeTop (column, 20.0f);
     return rows;
 }
 } // namespace GraphLayout

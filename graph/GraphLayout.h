@@ -31,6 +31,22 @@ std::array<juce::Rectangle<int>, 3> tabBounds (const Frame& frame, const std::ar
 // Width of the glyph bounding box of `text` in the tab font.
 float tabTextWidth (const juce::String& text);
 
+// The columns of a measured view's plot inside the graph area: level labels in the 38 pixels on
+// the left, a 4-pixel margin on the right, and a 16-pixel axis strip at the bottom.
+struct PlotColumns
+{
+    juce::Rectangle<float> axisStrip;
+    float plotLeft = 0.0f, plotWidth = 0.0f;
+};
+
+PlotColumns plotColumnsFor (juce::Rectangle<float> graphArea);
+
+// The inside of a readout column: 10 pixels in from the sides, 8 from the top and bottom.
+juce::Rectangle<float> readoutColumn (juce::Rectangle<float> readoutArea);
+
+// Takes min(what is left, height) off the top of `area`, as the readout rows are handed out.
+juce::Rectangle<float> takeTop (juce::Rectangle<float>& area, float height);
+
 // The OVERLAP readout column, row by row from the top.
 struct OverlapRows
 {

@@ -29,3 +29,4 @@ inline constexpr std::array<GraphParam, 9> graphParams{{
 
 inline constexpr size_t decayParamIndex = 2;
 inline constexpr size_t predelayParamIndex = 3;
+inline constexpr float missingDecaySeconds = 1.8f; // shown when the "decay" parameter is missing

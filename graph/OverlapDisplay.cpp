@@ -1,6 +1,7 @@
 #include "OverlapDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -53,10 +54,13 @@ void OverlapDisplay::update (const OverlapHistory& history)
         muddy += history.overlap[(size_t) i].load (std::memory_order_relaxed) != 0 ? 1 : 0;
     }
 
-    const float percent = playing >= 1 ? 100.0f * (float) muddy / (float) playing : -1.0f;
+    // The audio thread may overwrite the oldest frames while they are counted; a share above 100 %
+    // or a level that is not a number must not come of that.
+    const float percent = playing >= 1 ? std::min (100.0f * (float) muddy / (float) playing, 100.0f) : -1.0f;
     hasPlayingData = percent >= 0.0f;
-    const float level = frames >= 1 ? history.wetDb[(size_t) OverlapHistory::indexOf (frames - 1)].load (std::memory_order_relaxed)
-                                    : -100.0f;
+    const float newest = frames >= 1 ? history.wetDb[(size_t) OverlapHistory::indexOf (frames - 1)].load (std::memory_order_relaxed)
+                                     : OverlapHistory::silentDb;
+    const float level = std::isfinite (newest) ? newest : OverlapHistory::silentDb;
 
     subStepAccumulator += subStepsPerTick;
     const int subSteps = (int) subStepAccumulator;

@@ -4,6 +4,7 @@
 #include "CachedLayer.h"
 #include "GraphLayout.h"
 #include "OverlapDisplay.h"
+#include "OverlapTimeline.h"
 #include "VelmorVerbAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -87,6 +88,7 @@ public:
     const OverlapDisplay& getOverlapDisplay() const noexcept { return overlap; }
     const CachedLayer& getGraphLayer() const noexcept { return graphLayer; }
     const CachedLayer& getOverlapLayer() const noexcept { return overlapLayer; }
+    const OverlapTimeline& getTimeline() const noexcept { return timeline; }
 
 private:
     void timerCallback() override;
@@ -98,8 +100,10 @@ private:
     void askRepaint (juce::Rectangle<float> area);
 
     void drawStaticPicture (juce::Graphics&, int view) const;
-    void drawOverlapContent (juce::Graphics&) const;
+    void drawOverlapContent (juce::Graphics&);
+    void drawReadout (juce::Graphics&, int view) const;
     juce::Rectangle<int> timelineBounds() const;
+    float parameterValue (size_t index, float missing) const noexcept;
 
     VelmorVerbAudioProcessor& processor;
     std::array<std::unique_ptr<ViewTab>, numViews> tabs;
@@ -112,6 +116,7 @@ private:
     std::array<juce::RangedAudioParameter*, numParams> params{};
     std::vector<float> lastParamValues;
     OverlapDisplay overlap;
+    OverlapTimeline timeline; // the OVERLAP paths, kept so that painting does not allocate
     std::unique_ptr<Analyzer> analyzer;
     AnalysisResult shownResult;
     int shownGeneration = 0;

@@ -3,34 +3,17 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
+#include "GraphParams.h"
+#include "OverlapView.h"
+#include "ShapeView.h"
+#include "ToneView.h"
 #include "VerbGraphViewTab.h"
 
 namespace
 {
 constexpr int generationsPerView = 1000000;
 constexpr float narrowestTimeline = 60.0f;
-constexpr float hintHeight = 46.0f;
 constexpr int clipMargin = 3;
-
-// Shown on an empty timeline: what the view will show once audio plays.
-void drawPlayHint (juce::Graphics& g, juce::Rectangle<float> plot)
-{
-    const auto block = juce::Rectangle<float> (plot.getX() + 8.0f, plot.getCentreY() - hintHeight / 2.0f, plot.getWidth() - 16.0f, hintHeight)
-                           .toNearestInt();
-    if (block.getWidth() <= 0)
-        return;
-
-    auto area = block;
-    g.setColour (juce::Colour (0xe67f8a9c));
-    g.setFont (GraphDrawing::font (13.0f, true));
-    g.drawFittedText (juce::String (juce::CharPointer_UTF8 ("Play audio \xe2\x80\x94 amber shows where the reverb runs into the next note")),
-                      area.removeFromTop (22), juce::Justification::centred, 1, 0.8f);
-
-    g.setColour (juce::Colour (0xff8f99a8));
-    g.setFont (GraphDrawing::font (14.0f, true));
-    g.drawFittedText (juce::String (juce::CharPointer_UTF8 (u8"音を流すと、響きが次の音にかぶる所が琥珀になります")),
-                      area.removeFromTop (24), juce::Justification::centred, 1, 0.8f);
-}
 } // namespace
 
 juce::Rectangle<int> VerbGraph::timelineBounds() const
@@ -44,40 +27,76 @@ void VerbGraph::drawStaticPicture (juce::Graphics& g, int view) const
     GraphDrawing::drawBackground (g, getLocalBounds().toFloat());
     GraphDrawing::drawHeader (g, frame.headerArea, frame.viewLabelArea, (float) tabs.back()->getRight(), view);
 
-    // Until a measurement of what this view shows has arrived, it says that one is on the way.
-    const bool hasPicture = shownResult.valid && (view != toneView || !shownResult.spectrumHz.empty());
-    if (view != overlapView && !hasPicture)
-        GraphDrawing::drawMeasuringMessage (g, frame.graphArea);
+    switch (view)
+    {
+        case overlapView:
+            OverlapView::drawGrid (g, frame.plotArea);
+            OverlapView::drawLabels (g, frame);
+            break;
+        case shapeView:
+            ShapeView::drawPicture (g, frame.graphArea, shownResult);
+            break;
+        default:
+            ToneView::drawPicture (g, frame.graphArea, shownResult);
+            break;
+    }
 }
 
-void VerbGraph::drawOverlapContent (juce::Graphics& g) const
+void VerbGraph::drawOverlapContent (juce::Graphics& g)
 {
     if (frame.graphArea.getWidth() < narrowestTimeline)
         return;
 
+    // Note markers and the amber glow reach a few pixels past the plot's sides; drawn there, they
+    // would be left behind, since a timeline-only repaint refreshes the timeline's rectangle alone.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (timelineBounds());
+    timeline.update (processor.getOverlapHistory(), {frame.plotArea, frame.markerStrip});
+    timeline.draw (g);
+
     if (!overlap.hasPlayingData)
-        drawPlayHint (g, frame.plotArea);
+        OverlapView::drawPlayHint (g, frame.plotArea);
+}
+
+void VerbGraph::drawReadout (juce::Graphics& g, int view) const
+{
+    const float decay = parameterValue (decayParamIndex, missingDecaySeconds);
+
+    switch (view)
+    {
+        case overlapView:
+            OverlapView::drawReadout (g, GraphLayout::overlapRowsFor (frame.readoutArea), OverlapView::readoutFor (overlap, decay),
+                                      g.getClipBounds());
+            break;
+        case shapeView:
+            ShapeView::drawReadout (g, frame.readoutArea, shownResult, decay, parameterValue (predelayParamIndex, 0.0f));
+            break;
+        default:
+            ToneView::drawReadout (g, frame.readoutArea, shownResult);
+            break;
+    }
 }
 
 void VerbGraph::paint (juce::Graphics& g)
 {
     const int view = currentView();
+    const auto clip = g.getClipBounds();
 
     if (view != overlapView)
     {
         const int key = (shownGeneration % generationsPerView) + view * generationsPerView;
         graphLayer.paint (*this, g, key, [this, view] (juce::Graphics& lg)
                           { drawStaticPicture (lg, view); });
+        drawReadout (g, view);
     }
     else
     {
-        const auto clip = g.getClipBounds();
-
         // A repaint of the timeline alone does not need the static picture.
         if (timelineBounds().expanded (clipMargin).contains (clip))
         {
             g.setColour (juce::Colour (GraphDrawing::Colours::panel));
             g.fillRect (clip);
+            OverlapView::drawGrid (g, frame.plotArea);
         }
         else
         {
@@ -87,6 +106,8 @@ void VerbGraph::paint (juce::Graphics& g)
 
         if (clip.toFloat().intersects (frame.graphArea))
             drawOverlapContent (g);
+        if (clip.toFloat().intersects (frame.readoutArea))
+            drawReadout (g, view);
     }
 
     GraphDrawing::drawToast (g, frame.graphArea, toastText, toastColour, toastTicks);

@@ -14,7 +14,6 @@ namespace
 {
 constexpr float changeThreshold = 0.0001f;
 constexpr float rowMargin = 3.0f;
-constexpr float missingDecaySeconds = 1.8f;
 
 // Change keys only need to differ when a value they are made of differs.
 int64_t combineKey (std::initializer_list<int64_t> values)
@@ -53,6 +52,11 @@ const VerbGraph::TickReport& VerbGraph::tick()
     analyzer->fetch (shownResult, shownGeneration);
     repaintChanged (view);
     return report;
+}
+
+float VerbGraph::parameterValue (size_t index, float missing) const noexcept
+{
+    return rawParams[index] != nullptr ? rawParams[index]->load (std::memory_order_relaxed) : missing;
 }
 
 void VerbGraph::scanForToast()
@@ -138,8 +142,8 @@ void VerbGraph::repaintChanged (int view)
     contentChanged = contentChanged || toastActive;
 
     const bool percentShown = overlap.hasPlayingData && overlap.percentShown;
-    const float decay = rawParams[decayParamIndex] != nullptr ? rawParams[decayParamIndex]->load (std::memory_order_relaxed) : missingDecaySeconds;
-    const float predelay = rawParams[predelayParamIndex] != nullptr ? rawParams[predelayParamIndex]->load (std::memory_order_relaxed) : 0.0f;
+    const float decay = parameterValue (decayParamIndex, missingDecaySeconds);
+    const float predelay = parameterValue (predelayParamIndex, 0.0f);
 
     const std::array<int64_t, 4> keys{
         combineKey ({view, overlap.hasPlayingData ? 1 : 0, percentShown ? juce::roundToInt (overlap.percentValue) : -1}),

@@ -8,8 +8,8 @@
 // Build in Release. Paint and tick times are thread CPU time, best of `repeats` runs; closing
 // times are wall-clock, the worst of `closings` runs.
 #include "../BenchTiming.h"
+#include "GraphBenchSupport.h"
 #include "MeasureReverb.h"
-#include "UserPresetStore.h"
 #include "VerbGraphViewTab.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,12 +21,6 @@
 
 namespace
 {
-void setParameter (VelmorVerbAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 // Eight seconds of short notes with silences between them.
 void playNotes (VelmorVerbAudioProcessor& processor)
 {
@@ -217,10 +211,7 @@ int main (int argc, char** argv)
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
     const int closings = argc > 3 ? std::max (1, std::atoi (argv[3])) : 20;
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto presets = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-graph-bench", {}, false);
-    UserPresetStore::setBaseFolderOverride (presets);
-
+    const GraphBenchSession session ("velmor-graph-bench");
     {
         VelmorVerbAudioProcessor processor;
         processor.prepareToPlay (48000.0, 480);
@@ -231,7 +222,5 @@ int main (int argc, char** argv)
         benchmarkCancelGaps();
         benchmarkClosing (processor, closings);
     }
-
-    presets.deleteRecursively();
     return 0;
 }

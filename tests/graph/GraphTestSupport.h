@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasureReverb.h"
 #include "VelmorVerbAudioProcessor.h"
 #include "VerbGraph.h"
 
@@ -35,6 +36,24 @@ struct Fixture
 // Analyzer hooks that signal `slept` whenever the analyzer thread goes to sleep and `started` as
 // a full measurement begins (either may be null).
 VerbGraph::AnalyzerHooks signallingHooks (juce::WaitableEvent* slept, juce::WaitableEvent* started);
+
+// Analyzer hooks whose clock moves a second on every look, so every request counts as rested
+// and is measured in full at once; `slept` is signalled whenever the analyzer goes to sleep.
+VerbGraph::AnalyzerHooks restedHooks (juce::WaitableEvent& slept);
+
+// Ticks the graph until it shows the final measurement of the processor's current settings
+// (with the spectrum for the TONE view); false when none arrives within a minute.
+bool waitForMeasurement (Fixture& fixture, juce::WaitableEvent& slept);
+
+// The settings the graph asks the analyzer to measure for a record.
+VerbSettings measuredSettings (VerbSettings settings);
+
+// A measurement of `settings`, as the analyzer makes it at 48 kHz.
+AnalysisResult measure (const VerbSettings& settings, bool full = true);
+
+// A played phrase: groups of short notes close together, so that the reverb of one runs into the
+// next, then single notes after long rests.
+void playPhrase (VelmorVerbAudioProcessor& processor);
 
 bool repainted (const VerbGraph::TickReport& report, juce::Rectangle<int> area);
 } // namespace GraphTest

@@ -70,7 +70,7 @@ TEST (GraphTimer, TickWhileNotOnScreenDoesNothingAtAll)
     }
     EXPECT_EQ (fx.graph->getRequestsPosted(), 0);
     EXPECT_EQ (fx.graph->getToastTicks(), 0);
-    EXPECT_TRUE (fx.graph->getTab (1).selected); // not synced to the processor's view either
+    EXPECT_TRUE (fx.graph->getTab (1).selected);                 // not synced to the processor's view either
     EXPECT_FALSE (fx.graph->getOverlapDisplay().hasPlayingData); // nor the overlap statistics
 
     // Back on screen, the change that happened meanwhile is seen.
