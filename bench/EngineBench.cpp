@@ -1,10 +1,12 @@
 // Cost of the reverb engine per stereo frame, against JUCE's own juce::Reverb on the same
 // signal in the same run: stereo noise bursts at 48 kHz in 512-sample blocks.
 //
-//   velmor_engine_bench [seconds] [rounds] [case]
+//   velmor_engine_bench [seconds] [rounds] [case] [engine]
 //
 // `seconds` of signal (default 20) per run, `rounds` (default 9, at least 7) runs of every
 // case; `case` (an index into the table) runs that case alone, for cachegrind or callgrind.
+// With the word `engine` after it the reference stays out of the run, so instruction and
+// cache-miss counts of the whole program are the engine's own (plus a fixed start-up).
 //
 // Build in Release. Within a run the engine and the reference take turns block by block and
 // are timed in thread CPU time. A round runs every case once, in a rotating order, each with
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -117,7 +120,7 @@ struct Timing
 
 // One run of a case: the engine and juce::Reverb take turns block by block on the same
 // signal, so a busy neighbour on the machine slows both alike.
-Timing timeCase (const Signal& input, const Case& c)
+Timing timeCase (const Signal& input, const Case& c, bool withReference = true)
 {
     VerbSettings initial;
     initial.type = c.type;
@@ -146,7 +149,8 @@ Timing timeCase (const Signal& input, const Case& c)
         }
 
         const double t0 = threadSeconds();
-        reverb.processStereo (referenceBlock.getWritePointer (0), referenceBlock.getWritePointer (1), blockSize);
+        if (withReference)
+            reverb.processStereo (referenceBlock.getWritePointer (0), referenceBlock.getWritePointer (1), blockSize);
         const double t1 = threadSeconds();
         engine.setSettings (c.moving ? movingSettings (index) : (index >= 1 ? moved : initial));
         engine.process (engineBlock);
@@ -179,6 +183,7 @@ int main (int argc, char** argv)
     const double seconds = argc > 1 ? std::atof (argv[1]) : 20.0;
     const int rounds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 9;
     const int onlyCase = argc > 3 ? std::atoi (argv[3]) : -1;
+    const bool engineOnly = argc > 4 && std::strcmp (argv[4], "engine") == 0;
     const auto input = noiseBursts ((int) (seconds * sampleRate));
     constexpr int numCases = (int) std::size (cases);
 
@@ -189,7 +194,7 @@ int main (int argc, char** argv)
 
         for (int round = 0; round < rounds; ++round)
         {
-            const auto t = timeCase (input, cases[onlyCase]);
+            const auto t = timeCase (input, cases[onlyCase], !engineOnly);
             std::printf ("%-34s %8.1f ns/frame (juce::Reverb %.1f)\n", cases[onlyCase].name, t.engineNs, t.referenceNs);
         }
 

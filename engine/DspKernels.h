@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Simd.h"
+
+#include <cmath>
+
 // The small pieces of maths the engine's stages share. Each stage calls them from its
 // sample-by-sample path and from its run path alike, so the two cannot drift apart: the run
 // paths only change the order in which samples are visited, never the arithmetic.
@@ -37,12 +41,23 @@ inline float cubicRead (float ym1, float y0, float y1, float y2, float fraction)
     return ((c3 * fraction + c2) * fraction + c1) * fraction + y0;
 }
 
-// A peak follower on a stereo pair: fast attack, slow release.
+// A peak follower on a stereo pair: fast attack, slow release. Without branches: on noise the
+// signs and the attack/release choice are a coin toss each sample, and mispredicted branches
+// cost far more than the arithmetic. (A -0 input gives the same envelope as +0.)
 inline float envelopeStep (float envelope, float left, float right, float attack, float release) noexcept
 {
-    const float absL = left < 0.0f ? -left : left;
-    const float absR = right < 0.0f ? -right : right;
+#if VELMOR_SSE2
+    const __m128 signBit = _mm_set_ss (-0.0f);
+    const __m128 env = _mm_set_ss (envelope);
+    const __m128 peak = _mm_max_ss (_mm_andnot_ps (signBit, _mm_set_ss (left)), _mm_andnot_ps (signBit, _mm_set_ss (right)));
+    const __m128 rising = _mm_cmpgt_ss (peak, env);
+    const __m128 coefficient = _mm_or_ps (_mm_and_ps (rising, _mm_set_ss (attack)), _mm_andnot_ps (rising, _mm_set_ss (release)));
+    return _mm_cvtss_f32 (_mm_add_ss (env, _mm_mul_ss (_mm_sub_ss (peak, env), coefficient)));
+#else
+    const float absL = std::fabs (left);
+    const float absR = std::fabs (right);
     const float peak = absL > absR ? absL : absR;
     return envelope + (peak - envelope) * (peak > envelope ? attack : release);
+#endif
 }
 } // namespace DspKernels

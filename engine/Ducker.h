@@ -38,15 +38,10 @@ public:
         envelope = DspKernels::envelopeStep (envelope, inL, inR, envelopeAttack, envelopeRelease);
     }
 
-    // followEnvelope() over `count` samples, with the envelope held in a register.
-    void followEnvelopeRun (const float* left, const float* right, int count) noexcept
+    // One envelope step from `level`, for loops that hold the envelope in a register.
+    float followedEnvelope (float level, float inL, float inR) const noexcept
     {
-        float level = envelope;
-
-        for (int n = 0; n < count; ++n)
-            level = DspKernels::envelopeStep (level, left[n], right[n], envelopeAttack, envelopeRelease);
-
-        envelope = level;
+        return DspKernels::envelopeStep (level, inL, inR, envelopeAttack, envelopeRelease);
     }
 
     // The wanted wet gain for an envelope level and a duck amount.

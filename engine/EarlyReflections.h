@@ -2,6 +2,7 @@
 
 #include "DspKernels.h"
 #include "PreDelay.h"
+#include "Simd.h"
 
 #include <algorithm>
 #include <array>
@@ -78,12 +79,18 @@ public:
         std::array<uint32_t, numTaps> whole;
     };
 
+    // Samples per millisecond of tap time at a room size.
+    float timeScaleFor (float size) const noexcept { return (spacingRange * size + minSpacing) * samplesPerMs; }
+
     // `preDelaySamples` is the gliding pre-delay, `size` the gliding room size. While
     // neither glides, the positions stay the same for a whole block.
     void locate (float preDelaySamples, float size, Positions& positions) const noexcept
     {
-        const float timeScale = (spacingRange * size + minSpacing) * samplesPerMs;
+        locateScaled (preDelaySamples, timeScaleFor (size), positions);
+    }
 
+    void locateScaled (float preDelaySamples, float timeScale, Positions& positions) const noexcept
+    {
         for (size_t i = 0; i < numTaps; ++i)
         {
             const float position = timeScale * EarlyTaps::timeMs[i] + preDelaySamples;
@@ -96,9 +103,16 @@ public:
     // The early sums of one sample, read with linear interpolation from both lines.
     void process (const PreDelay& lines, const Positions& positions, float& earlyL, float& earlyR) const noexcept
     {
+        processAhead (lines, 0, positions, earlyL, earlyR);
+    }
+
+    // The same for the sample `offset` samples after the present one (already written).
+    void processAhead (const PreDelay& lines, uint32_t offset, const Positions& positions, float& earlyL,
+                       float& earlyR) const noexcept
+    {
         std::array<float, numTaps> a, b;
         const uint32_t mask = lines.getMask();
-        const uint32_t writeIndex = lines.getWriteIndex();
+        const uint32_t writeIndex = lines.getWriteIndex() + offset;
 
         for (size_t i = 0; i < numTaps; ++i)
         {
@@ -121,6 +135,12 @@ public:
         earlyL = sumL * outputLevel;
         earlyR = sumR * outputLevel;
     }
+
+    // The early sums of `count` samples from the present one on while the pre-delay or the
+    // size glides, each sample with its own pre-delay and time scale (timeScaleFor()). The
+    // lines must already hold those samples.
+    void processGlidingRun (const PreDelay& lines, const float* preDelaySamples, const float* timeScales, int count,
+                            float* earlyL, float* earlyR) const noexcept;
 
     // The early sums of `count` samples from the present one on, for taps at rest. The lines
     // must already hold those samples. Tap by tap over the run, each sample's sums are built
@@ -191,6 +211,11 @@ public:
     }
 
 private:
+#if VELMOR_SSE2
+    void processFour (const PreDelay& lines, uint32_t offset, const float* preDelaySamples, const float* timeScales,
+                      float* earlyL, float* earlyR) const noexcept;
+#endif
+
     struct TapRun
     {
         float fraction, gain, toLeft, toRight;
@@ -209,3 +234,5 @@ private:
 
     float samplesPerMs = 48.0f;
 };
+
+#include "EarlyReflectionsGliding.h"

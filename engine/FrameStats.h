@@ -47,6 +47,38 @@ public:
             publishFrame (decaySeconds);
     }
 
+    // add() for `count` samples with one duck gain for all of them: the sums stay in
+    // registers up to the end of the run or of the frame. The same additions in the same
+    // order as sample by sample.
+    void addRun (const float* inL, const float* inR, const float* wetL, const float* wetR, const float* duckedL,
+                 const float* duckedR, float duckGain, int count, float decaySeconds) noexcept
+    {
+        while (count > 0)
+        {
+            const int32_t n = count < frameLength - frameCount ? count : frameLength - frameCount;
+            double dry = drySum, wet = wetSum, ducked = duckedSum, gains = duckGainSum;
+
+            for (int32_t i = 0; i < n; ++i)
+            {
+                dry += 0.5 * ((double) inL[i] * inL[i] + (double) inR[i] * inR[i]);
+                wet += 0.5 * ((double) wetL[i] * wetL[i] + (double) wetR[i] * wetR[i]);
+                ducked += 0.5 * ((double) duckedL[i] * duckedL[i] + (double) duckedR[i] * duckedR[i]);
+                gains += (double) duckGain;
+            }
+
+            drySum = dry;
+            wetSum = wet;
+            duckedSum = ducked;
+            duckGainSum = gains;
+            inL += n, inR += n, wetL += n, wetR += n, duckedL += n, duckedR += n;
+            count -= n;
+            frameCount += n;
+
+            if (frameCount >= frameLength)
+                publishFrame (decaySeconds);
+        }
+    }
+
     void publishFrame (float decaySeconds) noexcept;
 
     int32_t getFrameLength() const noexcept { return frameLength; }

@@ -37,11 +37,14 @@ public:
     float readLeft (float delaySamples) const noexcept { return read (lineL, delaySamples); }
     float readRight (float delaySamples) const noexcept { return read (lineR, delaySamples); }
 
-    float read (const float* line, float delaySamples) const noexcept
+    float read (const float* line, float delaySamples) const noexcept { return readAhead (line, 0, delaySamples); }
+
+    // A read for the sample `offset` samples after the present one (already written ahead).
+    float readAhead (const float* line, uint32_t offset, float delaySamples) const noexcept
     {
         const auto whole = (uint32_t) (int32_t) delaySamples;
         const float fraction = delaySamples - (float) (int32_t) delaySamples;
-        const float* pair = line + ((writeIndex - whole - 1u) & mask);
+        const float* pair = line + ((writeIndex + offset - whole - 1u) & mask);
         return DspKernels::linearRead (pair[1], pair[0], fraction);
     }
 

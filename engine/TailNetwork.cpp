@@ -51,10 +51,14 @@ void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noex
     writeIndex = 0;
     loopAllpasses.setup (allpassDelays, type.loopAllpassGain);
 
-    for (auto* state : {&lowX1, &lowX2, &lowY1, &lowY2, &highX1, &highX2, &highY1, &highY2})
-        state->fill (0.0f);
-
+    shelves = ShelfStates{};
     modDepth = (float) ((double) type.modDepthMs * sampleRate / 1000.0);
+
+    // Sample k of a run reads back to k + 1 - n samples from the run's first write, n the
+    // whole part of the shortest modulated delay: so n >= k + 2 keeps every read on samples
+    // written before the run. Two samples spare for the rounding of the delay.
+    const float shortest = *std::min_element (lineBaseDelay.begin(), lineBaseDelay.end()) * type.sizeScaleMin - modDepth;
+    readAheadLimit = std::clamp ((int) shortest - 3, 1, maxRun);
     toneL = 0.0f;
     toneR = 0.0f;
 }

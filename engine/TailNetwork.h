@@ -46,10 +46,21 @@ public:
 
     void resetLfoPhases() noexcept;
 
-    // One sample. `diffusedL/R` feed the lines, `earlyL/R` are the already scaled early
-    // reflections; the result is the tone-filtered wet pair in toneL and toneR.
-    void process (float diffusedL, float diffusedR, float earlyL, float earlyR, float sizeScale, float lateLevel,
-                  float lateGain) noexcept;
+    // The longest run processRun() takes in one piece.
+    static constexpr int maxRun = 64;
+
+    // `count` samples (any count). `diffusedL/R` feed the lines, `earlyL/R` are the already
+    // scaled early reflections, `sizeScale` the line length factor per sample; the
+    // tone-filtered wet pair goes to `wetL/R` (and stays in toneL and toneR).
+    //
+    // `alongside (k)` is called once for each sample k of the run, in order, from inside the
+    // feedback loop: a place for another stage's short chain of per-sample arithmetic that
+    // would otherwise hold up a loop of its own, since this loop has time to spare between
+    // its own dependent steps.
+    template <typename Alongside>
+    void processRun (const float* diffusedL, const float* diffusedR, const float* earlyL, const float* earlyR,
+                     const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL, float* wetR,
+                     Alongside&& alongside) noexcept;
 
     // The loop length of a line in samples at a size scale: delay line plus loop allpass.
     double loopLengthSamples (int line, double sizeScale) const noexcept
@@ -72,9 +83,6 @@ public:
     Lines lfoIncrement{};  // cycles per sample
     float modDepth = 0.0f; // samples
 
-    // The raw line outputs of the last sample (the late outputs are summed from these).
-    Lines taps{};
-
     const AllpassBank& getLoopAllpasses() const noexcept { return loopAllpasses; }
 
     // The late output sum of the raw taps with a sign pattern: lanes j and j + 4 first, then
@@ -93,15 +101,35 @@ private:
         Lines ym1, y0, y1, y2; // the four samples around each read position, newest first
     };
 
+    // The raw line outputs (before gain and filters) of the samples of a run, and the late
+    // pair summed from them with the early reflections, before the tone filter.
+    struct RunTaps
+    {
+        Lines taps[maxRun];
+        float rawL[maxRun], rawR[maxRun];
+    };
+
+    // Direct-form-I states of the two shelves, per line. The high shelf's input history is
+    // the low shelf's output history (lowY1, lowY2), so it needs no copy of its own.
+    struct ShelfStates
+    {
+        Lines lowX1{}, lowX2{}, lowY1{}, lowY2{};
+        Lines highY1{}, highY2{};
+    };
+
+#if VELMOR_SSE2
+    struct ModulationQuad;
+#endif
+
+    void readRun (const float* sizeScale, const float* earlyL, const float* earlyR, int count, float lateLevel,
+                  float lateGain, RunTaps& run) noexcept;
     void advanceModulation (float sizeScale, ReadPositions& positions) noexcept;
-    void readNeighbours (const ReadPositions& positions, Neighbours& around) const noexcept;
-    void interpolateAndShape (const ReadPositions& positions, const Neighbours& around, Lines& shaped) noexcept;
+    void readNeighbours (const ReadPositions& positions, uint32_t w, Neighbours& around) const noexcept;
+    static void shape (const Coefficients& c, const Lines& taps, ShelfStates& s, Lines& shaped) noexcept;
     void stepCoefficients() noexcept;
     void writeLines (const Lines& mixed, float diffusedL, float diffusedR) noexcept;
 
-    // Direct-form-I states of the two shelves, per line.
-    Lines lowX1{}, lowX2{}, lowY1{}, lowY2{};
-    Lines highX1{}, highX2{}, highY1{}, highY2{};
+    ShelfStates shelves;
 
     // Eight lines in the engine's DelayMemory. Each keeps a copy of its first three samples
     // just past its end, so the four neighbours of a cubic read never wrap.
@@ -110,6 +138,10 @@ private:
     uint32_t lineMask = 0;
     uint32_t writeIndex = 0; // unsigned: wraps cleanly after hours of audio
     static constexpr uint32_t guardSamples = 3;
+
+    // A run reads all its taps before it writes its first sample: the reads must reach only
+    // samples written before the run. Set for the shortest line of the type (see setupType).
+    int readAheadLimit = 1;
 
     AllpassBank loopAllpasses;
 };

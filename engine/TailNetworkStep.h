@@ -1,43 +1,166 @@
 #pragma once
 
-// The per-sample step of TailNetwork, inline for the engine's sample loop. Included at the
-// end of TailNetwork.h.
+// The sample loop of TailNetwork, inline for the engine. Included at the end of TailNetwork.h.
+//
+// A run is done in two passes. The reads of the lines (modulation, cubic interpolation) and
+// the late outputs depend only on what earlier runs wrote, so the first pass does them for
+// every sample of the run. The second pass is the feedback loop proper: gain, shelves,
+// allpass, matrix and the writes, sample by sample. The loop's chain from one sample to the
+// next then holds only the filters, and a sample's reads never wait for its neighbours'
+// arithmetic. Each sample gets the same operations in the same order as in a one-pass loop.
 
-inline void TailNetwork::process (float diffusedL, float diffusedR, float earlyL, float earlyR, float sizeScale,
-                                  float lateLevel, float lateGain) noexcept
+#include <algorithm>
+
+template <typename Alongside>
+inline void TailNetwork::processRun (const float* diffusedL, const float* diffusedR, const float* earlyL,
+                                     const float* earlyR, const float* sizeScale, int count, float lateLevel,
+                                     float lateGain, float* wetL, float* wetR, Alongside&& alongside) noexcept
 {
-    ReadPositions positions;
-    advanceModulation (sizeScale, positions);
+    RunTaps run;
 
-    Neighbours around;
-    readNeighbours (positions, around);
+    for (int start = 0; start < count; start += readAheadLimit)
+    {
+        const int n = std::min (readAheadLimit, count - start);
+        readRun (sizeScale + start, earlyL + start, earlyR + start, n, lateLevel, lateGain, run);
 
-    Lines shaped;
-    interpolateAndShape (positions, around, shaped);
+        float tL = toneL, tR = toneR;
+        const float tc = toneCoeff;
 
-    // Loop allpasses.
-    AllpassBank::Values delayed, stored;
-    Lines mixed;
-    loopAllpasses.readDelayed (delayed);
-    const float apGain = loopAllpasses.getGain();
+        for (int k = 0; k < n; ++k)
+        {
+            Lines shaped;
+            shape (coeffCurrent, run.taps[k], shelves, shaped);
 
-    for (size_t i = 0; i < numLines; ++i)
-        mixed[i] = DspKernels::allpassStep (shaped[i], delayed[i], apGain, stored[i]);
+            // Loop allpasses.
+            AllpassBank::Values delayed, stored;
+            Lines mixed;
+            loopAllpasses.readDelayed (delayed);
+            const float apGain = loopAllpasses.getGain();
 
-    loopAllpasses.writeAndAdvance (stored);
+            for (size_t i = 0; i < numLines; ++i)
+                mixed[i] = DspKernels::allpassStep (shaped[i], delayed[i], apGain, stored[i]);
 
-    if (coeffRamping)
-        stepCoefficients();
+            loopAllpasses.writeAndAdvance (stored);
 
-    Hadamard8::inPlace (mixed);
-    writeLines (mixed, diffusedL, diffusedR);
+            if (coeffRamping)
+                stepCoefficients();
 
-    // Late outputs from the raw taps, before gain and filters, so the first arrival of each
-    // line is heard unfiltered.
-    const float rawL = injectionGain * signedSum (taps, TailLines::leftOutSigns) * lateLevel * lateGain + earlyL;
-    const float rawR = injectionGain * signedSum (taps, TailLines::rightOutSigns) * lateLevel * lateGain + earlyR;
-    toneL += (rawL - toneL) * toneCoeff;
-    toneR += (rawR - toneR) * toneCoeff;
+            Hadamard8::inPlace (mixed);
+            writeLines (mixed, diffusedL[start + k], diffusedR[start + k]);
+
+            tL += (run.rawL[k] - tL) * tc;
+            tR += (run.rawR[k] - tR) * tc;
+            wetL[start + k] = tL;
+            wetR[start + k] = tR;
+
+            alongside (start + k);
+        }
+
+        toneL = tL;
+        toneR = tR;
+    }
+}
+
+#if VELMOR_SSE2
+// advanceModulation(), readNeighbours() and the cubic read for four lines in registers, with
+// the same operations in the same order as the portable code.
+struct TailNetwork::ModulationQuad
+{
+    const size_t first;
+    const __m128 increment, baseDelay;
+    __m128 phase;
+
+    ModulationQuad (const TailNetwork& tail, size_t firstLine) noexcept
+        : first (firstLine)
+        , increment (_mm_loadu_ps (tail.lfoIncrement.data() + firstLine))
+        , baseDelay (_mm_loadu_ps (tail.lineBaseDelay.data() + firstLine))
+        , phase (_mm_loadu_ps (tail.lfoPhase.data() + firstLine))
+    {
+    }
+
+    // The raw taps of the four lines for line length factor `scale`, write index `w`.
+    __m128 tap (const TailNetwork& tail, __m128 scale, uint32_t w) noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+
+        phase = _mm_add_ps (phase, increment);
+        phase = _mm_sub_ps (phase, _mm_and_ps (_mm_cmpge_ps (phase, one), one));
+
+        const __m128 u = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), phase), one);
+        __m128 y = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (4.0f), u), _mm_sub_ps (one, _mm_andnot_ps (signBit, u)));
+        y = _mm_add_ps (y, _mm_mul_ps (_mm_set1_ps (0.225f), _mm_sub_ps (_mm_mul_ps (y, _mm_andnot_ps (signBit, y)), y)));
+
+        const __m128 d = _mm_sub_ps (_mm_mul_ps (baseDelay, scale), _mm_mul_ps (y, _mm_set1_ps (tail.modDepth)));
+        const __m128i whole = _mm_cvttps_epi32 (d);
+        const __m128 fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+
+        // Where each line's four neighbours start, all four indices in one register.
+        alignas (16) uint32_t oldest[4];
+        const __m128i start = _mm_sub_epi32 (_mm_set1_epi32 ((int32_t) (w - 2u)), whole);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (oldest), _mm_and_si128 (start, _mm_set1_epi32 ((int32_t) tail.lineMask)));
+        const auto* const* lines = tail.lines.data() + first;
+
+        // One 16-byte load per line, transposed into one register per neighbour.
+        __m128 y2 = _mm_loadu_ps (lines[0] + oldest[0]);
+        __m128 y1 = _mm_loadu_ps (lines[1] + oldest[1]);
+        __m128 y0 = _mm_loadu_ps (lines[2] + oldest[2]);
+        __m128 ym1 = _mm_loadu_ps (lines[3] + oldest[3]);
+        _MM_TRANSPOSE4_PS (y2, y1, y0, ym1);
+
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
+        const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                      _mm_mul_ps (half, y2));
+        const __m128 c3 = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)), _mm_mul_ps (half, _mm_sub_ps (y2, ym1)));
+        return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, fraction), c2), fraction), c1), fraction), y0);
+    }
+};
+#endif
+
+// The taps of `count` samples from the present write index on, and the late pair of each:
+// the late outputs come from the raw taps, before gain and filters, so the first arrival of
+// each line is heard unfiltered.
+inline void TailNetwork::readRun (const float* sizeScale, const float* earlyL, const float* earlyR, int count,
+                                  float lateLevel, float lateGain, RunTaps& run) noexcept
+{
+#if VELMOR_SSE2
+    // Four lines to a register, the LFO phases held in registers over the run.
+    ModulationQuad quads[2] = {ModulationQuad (*this, 0), ModulationQuad (*this, 4)};
+
+    for (int k = 0; k < count; ++k)
+    {
+        const __m128 scale = _mm_set1_ps (sizeScale[k]);
+        const uint32_t w = writeIndex + (uint32_t) k;
+        Lines& taps = run.taps[k];
+
+        for (size_t q = 0; q < 2; ++q)
+            _mm_storeu_ps (taps.data() + 4 * q, quads[q].tap (*this, scale, w));
+
+        run.rawL[k] = injectionGain * signedSum (taps, TailLines::leftOutSigns) * lateLevel * lateGain + earlyL[k];
+        run.rawR[k] = injectionGain * signedSum (taps, TailLines::rightOutSigns) * lateLevel * lateGain + earlyR[k];
+    }
+
+    for (size_t q = 0; q < 2; ++q)
+        _mm_storeu_ps (lfoPhase.data() + 4 * q, quads[q].phase);
+#else
+    for (int k = 0; k < count; ++k)
+    {
+        ReadPositions positions;
+        advanceModulation (sizeScale[k], positions);
+
+        Neighbours around;
+        readNeighbours (positions, writeIndex + (uint32_t) k, around);
+
+        Lines& taps = run.taps[k];
+
+        for (size_t i = 0; i < numLines; ++i)
+            taps[i] = DspKernels::cubicRead (around.ym1[i], around.y0[i], around.y1[i], around.y2[i], positions.fraction[i]);
+
+        run.rawL[k] = injectionGain * signedSum (taps, TailLines::leftOutSigns) * lateLevel * lateGain + earlyL[k];
+        run.rawR[k] = injectionGain * signedSum (taps, TailLines::rightOutSigns) * lateLevel * lateGain + earlyR[k];
+    }
+#endif
 }
 
 // Modulated read positions. The LFO is a parabolic sine: close enough for a slow chorus of
@@ -64,12 +187,11 @@ inline void TailNetwork::advanceModulation (float sizeScale, ReadPositions& posi
     }
 }
 
-// The four neighbours of each read position lie next to each other in the line (the guard
-// samples past its end keep them from wrapping).
-inline void TailNetwork::readNeighbours (const ReadPositions& positions, Neighbours& around) const noexcept
+// The four neighbours of each read position, behind the write index `w`, lie next to each
+// other in the line (the guard samples past its end keep them from wrapping).
+inline void TailNetwork::readNeighbours (const ReadPositions& positions, uint32_t w, Neighbours& around) const noexcept
 {
     const uint32_t mask = lineMask;
-    const uint32_t w = writeIndex;
 
 #if VELMOR_SSE2
     // Four lines at a time: one 16-byte load per line, transposed into one register per neighbour.
@@ -97,28 +219,24 @@ inline void TailNetwork::readNeighbours (const ReadPositions& positions, Neighbo
 #endif
 }
 
-// Cubic read, then the line gain and the two shelves (direct form I).
-inline void TailNetwork::interpolateAndShape (const ReadPositions& positions, const Neighbours& around, Lines& shaped) noexcept
+// The line gain and the two shelves (direct form I) on the raw taps.
+inline void TailNetwork::shape (const Coefficients& c, const Lines& taps, ShelfStates& s, Lines& shaped) noexcept
 {
-    const auto& c = coeffCurrent;
-
     for (size_t i = 0; i < numLines; ++i)
     {
-        const float tap = DspKernels::cubicRead (around.ym1[i], around.y0[i], around.y1[i], around.y2[i], positions.fraction[i]);
-        taps[i] = tap;
+        const float z = taps[i] * c[lineGain][i];
+        const float lowOut1 = s.lowY1[i];
+        const float lowOut2 = s.lowY2[i];
+        const float v = c[lowB0][i] * z + c[lowB1][i] * s.lowX1[i] + c[lowB2][i] * s.lowX2[i] - c[lowA1][i] * lowOut1 - c[lowA2][i] * lowOut2;
+        s.lowX2[i] = s.lowX1[i];
+        s.lowX1[i] = z;
+        s.lowY2[i] = lowOut1;
+        s.lowY1[i] = v;
 
-        const float z = tap * c[lineGain][i];
-        const float v = c[lowB0][i] * z + c[lowB1][i] * lowX1[i] + c[lowB2][i] * lowX2[i] - c[lowA1][i] * lowY1[i] - c[lowA2][i] * lowY2[i];
-        lowX2[i] = lowX1[i];
-        lowX1[i] = z;
-        lowY2[i] = lowY1[i];
-        lowY1[i] = v;
-
-        const float h = c[highB0][i] * v + c[highB1][i] * highX1[i] + c[highB2][i] * highX2[i] - c[highA1][i] * highY1[i] - c[highA2][i] * highY2[i];
-        highX2[i] = highX1[i];
-        highX1[i] = v;
-        highY2[i] = highY1[i];
-        highY1[i] = h;
+        // The high shelf's inputs are v and the low shelf's last two outputs.
+        const float h = c[highB0][i] * v + c[highB1][i] * lowOut1 + c[highB2][i] * lowOut2 - c[highA1][i] * s.highY1[i] - c[highA2][i] * s.highY2[i];
+        s.highY2[i] = s.highY1[i];
+        s.highY1[i] = h;
         shaped[i] = h;
     }
 }

@@ -55,6 +55,7 @@ public:
     const LowCutFilter& getLowCut() const noexcept { return lowCut; }
     const InputDiffuser& getDiffuser() const noexcept { return diffuser; }
     const DecayDesign& getDecayDesign() const noexcept { return decayDesign; }
+    const Ducker& getDucker() const noexcept { return ducker; }
     float getCurrentLowCut() const noexcept { return currentLowCut; }
     float getWetOutputGain() const noexcept { return wetGain.current; }
     int getCurrentType() const noexcept { return currentType; }
@@ -90,17 +91,27 @@ private:
     // The input stages' results for the samples of one run.
     struct InputRun
     {
-        float filteredL[runLength], filteredR[runLength]; // after the low cut
         float diffusedL[runLength], diffusedR[runLength]; // pre-delayed, then diffused
         float earlyL[runLength], earlyR[runLength];       // early reflections at their level
         float sizeScale[runLength];
+        float toneL[runLength], toneR[runLength]; // the wet pair out of the tail's tone filter
+    };
+
+    static_assert (runLength <= TailNetwork::maxRun, "the tail takes a run in one piece");
+
+    // The low cut's output for the samples of one run.
+    struct LowCutRun
+    {
+        float left[runLength], right[runLength];
     };
 
     BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void stepTypeFade (BlockPlan& plan) noexcept;
-    void processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept;
+    void processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept;
     void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
+    void levelEarlyRun (const BlockPlan& plan, int count, InputRun& run) const noexcept;
+    void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept;
     void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept;
     void finishBlock() noexcept;
 

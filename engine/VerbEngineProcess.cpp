@@ -1,7 +1,8 @@
 // The sample loop of VerbEngine. A block is cut into runs: for each run the input stages
 // (low cut, pre-delay, early reflections, input diffusers) work stage by stage over all its
-// samples, then the wet path (tail network, output gain, duck, mix, frame statistics) goes
-// sample by sample.
+// samples, then the tail network takes the run, then the rest of the wet path (output gain,
+// duck, mix, frame statistics). The low cut of a run is mostly done during the tail of the
+// run before.
 #include "VerbEngine.h"
 
 #include <algorithm>
@@ -20,19 +21,57 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
     auto plan = planBlock (block, channels, numSamples);
     InputRun run;
+    LowCutRun lowCutRuns[2]; // this run's and the next run's
+    bool filteredAhead = false;
     const int samplesPerRun = plan.switchPending ? 1 : runLength;
 
-    for (int start = 0; start < numSamples; start += samplesPerRun)
+    for (int start = 0, index = 0; start < numSamples; start += samplesPerRun, ++index)
     {
         const int count = std::min (samplesPerRun, numSamples - start);
+        const float* inL = plan.left + start;
+        const float* inR = plan.right + start;
+        LowCutRun& filtered = lowCutRuns[index % 2];
+        LowCutRun& nextFiltered = lowCutRuns[(index + 1) % 2];
 
         if (plan.switchPending)
             stepTypeFade (plan);
 
-        processInputRun (plan, start, count, run);
+        if (!filteredAhead)
+            lowCut.processRun (inL, inR, count, filtered.left, filtered.right);
 
-        for (int k = 0; k < count; ++k)
-            processWetSample (plan, start + k, k, run);
+        processInputRun (plan, count, filtered, run);
+
+        // Two chains of dependent per-sample steps go alongside the tail's loop, which has
+        // time to spare between its own, instead of holding up loops of their own: the DUCK
+        // envelope, which follows the input while DUCK is idle, ready for when it is turned
+        // up; and the low cut of the next run. Not while a type switch may come, since the
+        // switch designs the low cut anew.
+        const int nextCount = std::min (samplesPerRun, numSamples - start - count);
+        const bool filterNext = !plan.switchPending && nextCount > 0 && nextCount <= count;
+        const float* nextL = inL + count;
+        const float* nextR = inR + count;
+        LowCutFilter::Stepper lowCutStep (lowCut);
+        const bool followEnvelope = plan.duckIdle;
+        float envelope = ducker.envelope;
+
+        tail.processRun (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
+                         plan.type->lateLevel, lateGain, run.toneL, run.toneR,
+                         [&] (int k)
+                         {
+                             if (followEnvelope)
+                                 envelope = ducker.followedEnvelope (envelope, inL[k], inR[k]);
+
+                             if (filterNext && k < nextCount)
+                                 lowCutStep.step (nextL[k], nextR[k], nextFiltered.left[k], nextFiltered.right[k]);
+                         });
+
+        ducker.envelope = envelope;
+
+        if (filterNext)
+            lowCutStep.finish (lowCut);
+
+        filteredAhead = filterNext;
+        processWetRun (plan, start, count, run);
     }
 
     finishBlock();
@@ -77,19 +116,12 @@ void VerbEngine::stepTypeFade (BlockPlan& plan) noexcept
         early.locate (preDelayRamp.current, sizeRamp.current, plan.tapPositions);
 }
 
-// The low cut and the pre-delay lines depend on the input alone, so a run of input is
-// filtered and stored before the wet path reads it.
-void VerbEngine::processInputRun (const BlockPlan& plan, int start, int count, InputRun& run) noexcept
+// The pre-delay lines depend on the low-cut input alone, so a run of it is stored before the
+// wet path reads it.
+void VerbEngine::processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept
 {
-    const float* inL = plan.left + start;
-    const float* inR = plan.right + start;
-    lowCut.processRun (inL, inR, count, run.filteredL, run.filteredR);
-
     for (int k = 0; k < count; ++k)
-        preDelay.writeAhead ((uint32_t) k, run.filteredL[k], run.filteredR[k]);
-
-    if (plan.duckIdle)
-        ducker.followEnvelopeRun (inL, inR, count);
+        preDelay.writeAhead ((uint32_t) k, filtered.left[k], filtered.right[k]);
 
     if (plan.tapsGlide)
         readGlidingRun (plan, count, run);
@@ -108,6 +140,39 @@ void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run
     preDelay.readRun (preDelayRamp.current, count, run.diffusedL, run.diffusedR);
     std::fill_n (run.sizeScale, count, sizeScaleFor (*plan.type, sizeRamp.current));
 
+    levelEarlyRun (plan, count, run);
+    preDelay.advanceBy ((uint32_t) count);
+    preDelayRamp.skip (count);
+    sizeRamp.skip (count);
+}
+
+// Pre-delay or size gliding: both ramps step every sample, and the taps follow them. The
+// ramps go first, then the early taps over the whole run.
+void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept
+{
+    float preDelays[runLength], timeScales[runLength];
+
+    for (int k = 0; k < count; ++k)
+    {
+        const float preDelaySamples = preDelayRamp.advance();
+        run.diffusedL[k] = preDelay.readAhead (preDelay.left(), (uint32_t) k, preDelaySamples);
+        run.diffusedR[k] = preDelay.readAhead (preDelay.right(), (uint32_t) k, preDelaySamples);
+        const float size = sizeRamp.advance();
+        run.sizeScale[k] = sizeScaleFor (*plan.type, size);
+        preDelays[k] = preDelaySamples;
+        timeScales[k] = early.timeScaleFor (size);
+    }
+
+    if (plan.type->earlyLevel > 0.0f)
+        early.processGlidingRun (preDelay, preDelays, timeScales, count, run.earlyL, run.earlyR);
+
+    levelEarlyRun (plan, count, run);
+    preDelay.advanceBy ((uint32_t) count);
+}
+
+// The early sums of a run at their level; silence for a type without early reflections.
+void VerbEngine::levelEarlyRun (const BlockPlan& plan, int count, InputRun& run) const noexcept
+{
     // The levels in locals: the compiler cannot tell that the run's arrays do not overlap
     // them, and would load them again for every sample instead of vectorising the loop.
     const float typeLevel = plan.type->earlyLevel;
@@ -126,44 +191,56 @@ void VerbEngine::readRestingRun (const BlockPlan& plan, int count, InputRun& run
         std::fill_n (run.earlyL, count, 0.0f);
         std::fill_n (run.earlyR, count, 0.0f);
     }
-
-    preDelay.advanceBy ((uint32_t) count);
-    preDelayRamp.skip (count);
-    sizeRamp.skip (count);
 }
 
-// Pre-delay or size gliding: both ramps step every sample, and the taps follow them.
-void VerbEngine::readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept
+// The wet path of a run after the tail. Mostly DUCK is idle, no type fade runs, and the mix
+// rests: then the gains stay in registers and the frame statistics take the run at once.
+// Otherwise sample by sample.
+void VerbEngine::processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept
 {
-    EarlyReflections::Positions positions;
+    const bool steady = plan.duckIdle && !plan.switchPending && fade.fadeState == TypeFade::steady && mix.ramp.remaining == 0 && plan.stereo && !plan.dryOnly;
+
+    if (!steady)
+    {
+        for (int k = 0; k < count; ++k)
+            processWetSample (plan, start + k, k, run);
+
+        return;
+    }
+
+    float dryL[runLength], dryR[runLength], scaledL[runLength], scaledR[runLength];
+    float* left = plan.left + start;
+    float* right = plan.right + start;
+    const float fadeGain = fade.fadeGain;
+    const float dryGain = mix.dryGain;
+    const float wetMix = mix.wetGain;
+    const float gainStep = wetGain.step;
+    float gain = wetGain.current;
 
     for (int k = 0; k < count; ++k)
     {
-        const float preDelaySamples = preDelayRamp.advance();
-        run.diffusedL[k] = preDelay.readLeft (preDelaySamples);
-        run.diffusedR[k] = preDelay.readRight (preDelaySamples);
-        const float size = sizeRamp.advance();
-        run.sizeScale[k] = sizeScaleFor (*plan.type, size);
+        const float inL = left[k];
+        const float inR = right[k];
+        const float wetL = run.toneL[k] * gain * fadeGain;
+        const float wetR = run.toneR[k] * gain * fadeGain;
+        gain += gainStep;
 
-        float earlyL = 0.0f;
-        float earlyR = 0.0f;
-
-        if (plan.type->earlyLevel > 0.0f)
-        {
-            early.locate (preDelaySamples, size, positions);
-            early.process (preDelay, positions, earlyL, earlyR);
-            earlyL = earlyAtLevel (earlyL, plan.type->earlyLevel, earlyGain);
-            earlyR = earlyAtLevel (earlyR, plan.type->earlyLevel, earlyGain);
-        }
-
-        run.earlyL[k] = earlyL;
-        run.earlyR[k] = earlyR;
-        preDelay.advance();
+        // The duck gain is 1 here, so the ducked wet pair is the scaled one.
+        scaledL[k] = wetL * wetMix;
+        scaledR[k] = wetR * wetMix;
+        left[k] = inL * dryGain + scaledL[k];
+        right[k] = inR * dryGain + scaledR[k];
+        dryL[k] = inL;
+        dryR[k] = inR;
     }
+
+    wetGain.current = gain;
+    frameStats.addRun (dryL, dryR, scaledL, scaledR, scaledL, scaledR, 1.0f, count, settings.decay);
+    sampleCounter += (uint64_t) count;
 }
 
-// The wet path of sample n (sample k of its run): late tail, wet gain, duck, mix, output and
-// the frame statistics.
+// The wet path of sample n (sample k of its run) after the tail: wet gain, duck, mix, output
+// and the frame statistics.
 void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept
 {
     const float inL = plan.left[n];
@@ -174,11 +251,8 @@ void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const In
     if (!plan.switchPending)
         fade.advance (false); // fading in or steady: no switch in this block
 
-    tail.process (run.diffusedL[k], run.diffusedR[k], run.earlyL[k], run.earlyR[k], run.sizeScale[k], plan.type->lateLevel,
-                  lateGain);
-
-    const float wetL = tail.toneL * wetGain.current * fade.fadeGain;
-    const float wetR = tail.toneR * wetGain.current * fade.fadeGain;
+    const float wetL = run.toneL[k] * wetGain.current * fade.fadeGain;
+    const float wetR = run.toneR[k] * wetGain.current * fade.fadeGain;
     wetGain.current += wetGain.step;
 
     mix.advance();

@@ -5,6 +5,7 @@
 #include "PresetSelection.h"
 #include "SafeXml.h"
 #include "StoredValues.h"
+#include "VelmorVerbAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -149,7 +150,7 @@ void VelmorVerbAudioProcessor::flushParameterState() { parameters.copyState(); }
 
 juce::AudioProcessorEditor* VelmorVerbAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelmorVerbAudioProcessorEditor (*this);
 }
 
 void VelmorVerbAudioProcessor::toggleAB()

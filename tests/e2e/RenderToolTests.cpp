@@ -15,11 +15,11 @@ Run render (juce::StringArray args)
 {
     args.insert (0, VELMOR_RENDER_TOOL);
     juce::ChildProcess process;
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
+    if (!process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {-1, "could not start"};
     auto text = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), text };
+    return {(int) process.getExitCode(), text};
 }
 
 class RenderTool : public testing::Test
@@ -38,26 +38,31 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndWritesNothing)
     const auto notWav = folder.getChildFile ("text.wav");
     ASSERT_TRUE (notWav.replaceWithText ("hello"));
 
-    struct Case { juce::StringArray args; const char* message; };
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
     const Case cases[] = {
-        { { "--in", folder.getChildFile ("missing.wav").getFullPathName() }, "no such file" },
-        { { "--in", notWav.getFullPathName() }, "not a WAV file" },
-        { { "--set", "colour=3" }, "unknown parameter \"colour\"" },
-        { { "--set", "decay=99" }, "decay must lie between 0.2 and 20" },
-        { { "--set", "decay=fast" }, "decay needs a number" },
-        { { "--set", "type=Cave" }, "is not a choice of type" },
-        { { "--program", "No Such Program" }, "unknown program" },
-        { { "--rate", "1000" }, "--rate must lie between" },
-        { { "--signal", "sweep" }, "unknown signal" },
-        { { "--wobble" }, "unknown option" },
+        {{"--in", folder.getChildFile ("missing.wav").getFullPathName()}, "no such file"},
+        {{"--in", notWav.getFullPathName()}, "not a WAV file"},
+        {{"--set", "colour=3"}, "unknown parameter \"colour\""},
+        {{"--set", "decay=99"}, "decay must lie between 0.2 and 20"},
+        {{"--set", "decay=fast"}, "decay needs a number"},
+        {{"--set", "type=Cave"}, "is not a choice of type"},
+        {{"--program", "No Such Program"}, "unknown program"},
+        {{"--rate", "1000"}, "--rate must lie between"},
+        {{"--signal", "sweep"}, "unknown signal"},
+        {{"--wobble"}, "unknown option"},
     };
 
     for (const auto& c : cases)
     {
         auto args = c.args;
-        args.addArray ({ "--out", out.getFullPathName() });
+        args.addArray ({"--out", out.getFullPathName()});
         const auto run = render (args);
-        EXPECT_EQ (run.exitCode, 1) << c.message << "\n" << run.output;
+        EXPECT_EQ (run.exitCode, 1) << c.message << "\n"
+                                    << run.output;
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << "one line only: " << run.output;
         EXPECT_FALSE (out.exists()) << c.message;
@@ -67,15 +72,15 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndWritesNothing)
 TEST_F (RenderTool, FailedRunLeavesAnEarlierOutputAlone)
 {
     ASSERT_TRUE (out.replaceWithText ("earlier result"));
-    const auto run = render ({ "--set", "mix=150", "--out", out.getFullPathName() });
+    const auto run = render ({"--set", "mix=150", "--out", out.getFullPathName()});
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_EQ (out.loadFileAsString(), "earlier result");
 }
 
 TEST_F (RenderTool, RendersAnImpulseAndMeasuresItsDecay)
 {
-    const auto run = render ({ "--signal", "impulse", "--set", "mix=100", "--set", "decay=2.5", "--rate", "44100",
-                               "--block", "300", "--out", out.getFullPathName() });
+    const auto run = render ({"--signal", "impulse", "--set", "mix=100", "--set", "decay=2.5", "--rate", "44100",
+                              "--block", "300", "--out", out.getFullPathName()});
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto decayText = run.output.fromFirstOccurrenceOf ("decay 1 kHz: ", false, false).upToFirstOccurrenceOf (" s", false, false);

@@ -4,11 +4,11 @@
 
 namespace
 {
-const juce::File bundle { VELMOR_VST3_BUNDLE };
+const juce::File bundle{VELMOR_VST3_BUNDLE};
 
 using Set = juce::AudioChannelSet;
-const juce::AudioProcessor::BusesLayout stereo { { Set::stereo() }, { Set::stereo() } };
-const juce::AudioProcessor::BusesLayout mono { { Set::mono() }, { Set::mono() } };
+const juce::AudioProcessor::BusesLayout stereo{{Set::stereo()}, {Set::stereo()}};
+const juce::AudioProcessor::BusesLayout mono{{Set::mono()}, {Set::mono()}};
 
 class Vst3Bundle : public testing::Test
 {
@@ -63,11 +63,22 @@ TEST_F (Vst3Bundle, Identity)
 
 TEST_F (Vst3Bundle, NineParametersWithTheirDefaultTexts)
 {
-    struct Case { const char* id; const char* name; const char* text; };
+    struct Case
+    {
+        const char* id;
+        const char* name;
+        const char* text;
+    };
     const Case cases[] = {
-        { "type", "Type", "Hall" },           { "size", "Size", "50 %" },          { "decay", "Decay", "1.80 s" },
-        { "predelay", "Pre-Delay", "20 ms" }, { "lowcut", "Low Cut", "150 Hz" },   { "lowdamp", "Low Damp", "20 %" },
-        { "highdamp", "High Damp", "50 %" },  { "duck", "Duck", "0 %" },           { "mix", "Mix", "25 %" },
+        {"type", "Type", "Hall"},
+        {"size", "Size", "50 %"},
+        {"decay", "Decay", "1.80 s"},
+        {"predelay", "Pre-Delay", "20 ms"},
+        {"lowcut", "Low Cut", "150 Hz"},
+        {"lowdamp", "Low Damp", "20 %"},
+        {"highdamp", "High Damp", "50 %"},
+        {"duck", "Duck", "0 %"},
+        {"mix", "Mix", "25 %"},
     };
 
     EXPECT_EQ (Vst3Host::countPluginParameters (plugin()), 9);
@@ -86,7 +97,7 @@ TEST_F (Vst3Bundle, AcceptsMatchingMonoAndStereoOnly)
     auto& p = plugin();
     EXPECT_TRUE (p.checkBusesLayoutSupported (mono));
     EXPECT_TRUE (p.checkBusesLayoutSupported (stereo));
-    EXPECT_FALSE (p.checkBusesLayoutSupported ({ { Set::stereo() }, { Set::mono() } }));
+    EXPECT_FALSE (p.checkBusesLayoutSupported ({{Set::stereo()}, {Set::mono()}}));
 
     EXPECT_TRUE (Vst3Host::prepareWithLayout (p, mono, 48000.0, 256));
     EXPECT_EQ (p.getTotalNumOutputChannels(), 1);
@@ -112,8 +123,12 @@ TEST_F (Vst3Bundle, TailLengthFollowsHostAutomationOfDecay)
 
 TEST_F (Vst3Bundle, AudioStaysFiniteAtCommonRatesAndOddBlocks)
 {
-    struct Case { double rate; int block; };
-    const Case cases[] = { { 44100.0, 441 }, { 48000.0, 37 }, { 96000.0, 1000 }, { 48000.0, 1 }, { 44100.0, 4096 } };
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+    const Case cases[] = {{44100.0, 441}, {48000.0, 37}, {96000.0, 1000}, {48000.0, 1}, {44100.0, 4096}};
 
     setParameter ("mix", 1.0f);
     setParameter ("decay", 1.0f);
@@ -142,7 +157,7 @@ TEST_F (Vst3Bundle, StateRestoresInAnotherInstance)
     ASSERT_NE (other.instance, nullptr) << other.error;
     other.instance->setStateInformation (state.getData(), (int) state.getSize());
 
-    for (const char* id : { "type", "decay", "mix", "lowcut", "size" })
+    for (const char* id : {"type", "decay", "mix", "lowcut", "size"})
     {
         auto* restored = Vst3Host::findParameter (*other.instance, id);
         ASSERT_NE (restored, nullptr) << id;

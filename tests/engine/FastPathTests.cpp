@@ -1,8 +1,10 @@
 // The engine's shortcuts must sound exactly like the plain per-sample path they replace:
 // every case here compares bits, not levels.
+#include "DspKernels.h"
 #include "Ducker.h"
 #include "EarlyReflections.h"
 #include "EngineTestSupport.h"
+#include "FrameStats.h"
 #include "Hadamard8.h"
 #include "InputDiffuser.h"
 #include "LowCutFilter.h"
@@ -22,6 +24,24 @@ bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
+
+// Two pairs of pre-delay lines at 48 kHz, one read run by run and one sample by sample, and
+// the early reflections that read them.
+struct TapLines
+{
+    PreDelay ahead, plain;
+    DelayMemory memory;
+    EarlyReflections early;
+
+    TapLines()
+    {
+        memory.layOut ([this]
+                       {
+                           ahead.prepare (48000.0, memory);
+                           plain.prepare (48000.0, memory); });
+        early.prepare (48000.0);
+    }
+};
 
 } // namespace
 
@@ -63,14 +83,10 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
 
     for (const auto& c : cases)
     {
-        PreDelay aheadLines, plainLines;
-        DelayMemory memory;
-        memory.layOut ([&]
-                       {
-                           aheadLines.prepare (48000.0, memory);
-                           plainLines.prepare (48000.0, memory); });
-        EarlyReflections early;
-        early.prepare (48000.0);
+        TapLines lines;
+        PreDelay& aheadLines = lines.ahead;
+        PreDelay& plainLines = lines.plain;
+        const EarlyReflections& early = lines.early;
         EarlyReflections::Positions positions;
         early.locate (c.preDelaySamples, c.size, positions);
 
@@ -98,6 +114,55 @@ TEST (FastPath, EarlyTapsReadAheadMatchTheSampleBySampleReads)
 
                 ASSERT_TRUE (sameBits (aheadL[(size_t) n], plainL) && sameBits (aheadR[(size_t) n], plainR))
                     << "size " << c.size << " pre-delay " << c.preDelaySamples << " sample " << start + n;
+            }
+        }
+    }
+}
+
+TEST (FastPath, GlidingEarlyTapsMatchTheSampleBySampleReads)
+{
+    // Pre-delay and size move every sample (faster than any ramp does, and across whole
+    // samples), in runs of odd lengths that cross the ends of the lines.
+    for (int runLength : {1, 3, 56, 64})
+    {
+        TapLines lines;
+        PreDelay& aheadLines = lines.ahead;
+        PreDelay& plainLines = lines.plain;
+        const EarlyReflections& early = lines.early;
+
+        const int total = 2 * (int) aheadLines.getLength() + 29;
+        const auto input = noise (total, 1.0f, 4);
+        std::vector<float> aheadL (64), aheadR (64), preDelays (64), timeScales (64);
+        auto preDelayAt = [] (int n)
+        { return 2000.0f + 1500.0f * std::sin (0.0011f * (float) n); };
+        auto sizeAt = [] (int n)
+        { return 0.5f + 0.5f * std::sin (0.0007f * (float) n); };
+
+        for (int start = 0; start < total; start += runLength)
+        {
+            const int count = std::min (runLength, total - start);
+
+            for (int n = 0; n < count; ++n)
+            {
+                aheadLines.writeAhead ((uint32_t) n, input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+                preDelays[(size_t) n] = preDelayAt (start + n);
+                timeScales[(size_t) n] = early.timeScaleFor (sizeAt (start + n));
+            }
+
+            early.processGlidingRun (aheadLines, preDelays.data(), timeScales.data(), count, aheadL.data(), aheadR.data());
+
+            for (int n = 0; n < count; ++n)
+            {
+                plainLines.write (input.left[(size_t) (start + n)], input.right[(size_t) (start + n)]);
+                EarlyReflections::Positions positions;
+                early.locate (preDelayAt (start + n), sizeAt (start + n), positions);
+                float plainL = 0.0f, plainR = 0.0f;
+                early.process (plainLines, positions, plainL, plainR);
+                plainLines.advance();
+                aheadLines.advance();
+
+                ASSERT_TRUE (sameBits (aheadL[(size_t) n], plainL) && sameBits (aheadR[(size_t) n], plainR))
+                    << "run " << runLength << " sample " << start + n;
             }
         }
     }
@@ -246,16 +311,26 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
         envelopes.push_back (full.envelope);
     }
 
-    // The same envelope when it follows runs of samples.
-    Ducker runs;
-    runs.prepare (48000.0);
-    runs.reset();
-
-    for (size_t start = 0, step = 1; start < input.left.size(); start += step, step = step % 53 + 2)
+    // The engine follows the envelope alongside its tail network while DUCK is idle, in runs
+    // of samples: the same envelope at the end of every block.
+    for (int blockSize : {1, 100, 512})
     {
-        const size_t count = std::min (step, input.left.size() - start);
-        runs.followEnvelopeRun (&input.left[start], &input.right[start], (int) count);
-        ASSERT_TRUE (sameBits (runs.envelope, envelopes[start + count - 1])) << start;
+        VerbSettings settings;
+        settings.duck = 0.0f;
+        VerbEngine engine;
+        engine.setSettings (settings);
+        engine.prepare (48000.0, 2);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (size_t start = 0; start + (size_t) blockSize <= input.left.size(); start += (size_t) blockSize)
+        {
+            block.copyFrom (0, 0, &input.left[start], blockSize);
+            block.copyFrom (1, 0, &input.right[start], blockSize);
+            engine.setSettings (settings);
+            engine.process (block);
+            ASSERT_TRUE (sameBits (engine.getDucker().envelope, envelopes[start + (size_t) blockSize - 1]))
+                << "block " << blockSize << " at " << start;
+        }
     }
 
     EXPECT_FALSE (full.isIdle (0.5f));
@@ -265,4 +340,101 @@ TEST (FastPath, IdleDuckOnlyFollowsTheEnvelopeAndLeavesTheGainAtOne)
 
     EXPECT_LT (full.duckGain, 1.0f);
     EXPECT_FALSE (full.isIdle (0.0f));
+}
+
+TEST (FastPath, FrameRunsMatchSampleBySampleStatistics)
+{
+    // Runs of every length, crossing the frame ends at odd places: the same sums, so the
+    // same levels and flags in the history to the bit.
+    const auto dry = noise (30000, 0.7f, 21);
+    const auto wet = noise (30000, 0.3f, 22);
+    OverlapHistory singleHistory, runHistory;
+    FrameStats single{singleHistory}, runs{runHistory};
+
+    for (auto* stats : {&single, &runs})
+    {
+        stats->prepare (8000.0);
+        stats->reset();
+    }
+
+    for (size_t n = 0; n < dry.left.size(); ++n)
+        single.add (dry.left[n], dry.right[n], wet.left[n], wet.right[n], wet.left[n], wet.right[n], 1.0f, 1.5f);
+
+    for (size_t start = 0, step = 1; start < dry.left.size(); start += step, step = step * 5 % 211 + 1)
+    {
+        const size_t count = std::min (step, dry.left.size() - start);
+        runs.addRun (&dry.left[start], &dry.right[start], &wet.left[start], &wet.right[start], &wet.left[start],
+                     &wet.right[start], 1.0f, (int) count, 1.5f);
+    }
+
+    ASSERT_EQ (runHistory.framesPublished.load(), singleHistory.framesPublished.load());
+    ASSERT_GT (runHistory.framesPublished.load(), 100);
+
+    for (size_t i = 0; i < (size_t) OverlapHistory::numFrames; ++i)
+    {
+        ASSERT_TRUE (sameBits (runHistory.dryDb[i].load(), singleHistory.dryDb[i].load())) << i;
+        ASSERT_TRUE (sameBits (runHistory.wetDb[i].load(), singleHistory.wetDb[i].load())) << i;
+        ASSERT_EQ (runHistory.onset[i].load(), singleHistory.onset[i].load()) << i;
+    }
+}
+
+TEST (FastPath, SteadyWetPathMatchesTheSampleBySamplePath)
+{
+    // With DUCK idle the wet path takes whole runs; with a trace of DUCK it goes sample by
+    // sample, but on an input far below the duck floor its gain stays exactly 1, so both
+    // must give the same bits. At 8 kHz the tail reads the fewest samples ahead.
+    for (double sampleRate : {8000.0, 48000.0})
+        for (int type = 0; type < 3; ++type)
+        {
+            const auto input = noise ((int) sampleRate, 0.003f, 13); // below -40 dBFS
+            VerbSettings settings;
+            settings.type = type;
+            settings.mix = 0.6f;
+            VerbEngine steady, perSample;
+            settings.duck = 0.0f;
+            steady.setSettings (settings);
+            steady.prepare (sampleRate, 2);
+            const auto output = render (steady, settings, input, 512);
+
+            settings.duck = 0.001f;
+            perSample.setSettings (settings);
+            perSample.prepare (sampleRate, 2);
+            const auto expected = render (perSample, settings, input, 512);
+
+            for (size_t n = 0; n < input.left.size(); ++n)
+                ASSERT_TRUE (sameBits (output.left[n], expected.left[n]) && sameBits (output.right[n], expected.right[n]))
+                    << "rate " << sampleRate << " type " << type << " sample " << n;
+
+            const auto& a = steady.getOverlapHistory();
+            const auto& b = perSample.getOverlapHistory();
+            ASSERT_EQ (a.framesPublished.load(), b.framesPublished.load());
+
+            for (size_t i = 0; i < (size_t) OverlapHistory::numFrames; ++i)
+                ASSERT_TRUE (sameBits (a.wetDb[i].load(), b.wetDb[i].load())) << i;
+        }
+}
+
+TEST (FastPath, BranchFreeEnvelopeStepMatchesThePlainFollower)
+{
+    // Signs, zeros of both signs, ties between the channels and with the envelope: the step
+    // must give the bits of the plain peak follower.
+    auto plain = [] (float envelope, float left, float right, float attack, float release)
+    {
+        const float absL = left < 0.0f ? -left : left;
+        const float absR = right < 0.0f ? -right : right;
+        const float peak = absL > absR ? absL : absR;
+        return envelope + (peak - envelope) * (peak > envelope ? attack : release);
+    };
+
+    const float values[] = {0.0f, -0.0f, 0.25f, -0.25f, 0.5f, -0.75f, 1.0e-30f, -3.0f};
+    const float envelopes[] = {0.0f, 0.25f, 0.5f, 2.0f};
+
+    for (float envelope : envelopes)
+        for (float left : values)
+            for (float right : values)
+            {
+                const float expected = plain (envelope, left, right, 0.004f, 0.0002f);
+                const float actual = DspKernels::envelopeStep (envelope, left, right, 0.004f, 0.0002f);
+                ASSERT_TRUE (sameBits (actual, expected)) << envelope << " " << left << " " << right;
+            }
 }

@@ -58,6 +58,45 @@ juce::Image grabScreenArea (juce::Rectangle<int> area)
     ReleaseDC (nullptr, screen);
     return image;
 }
+#elif defined(__linux__)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+juce::Image grabScreenArea (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return {};
+
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    // The root window holds what every client drew, the plug-in's embedded window included.
+    const auto root = DefaultRootWindow (display);
+    XWindowAttributes rootAttributes{};
+    XGetWindowAttributes (display, root, &rootAttributes);
+    area = area.getIntersection ({0, 0, rootAttributes.width, rootAttributes.height});
+
+    juce::Image image;
+    if (!area.isEmpty())
+    {
+        if (auto* grabbed = XGetImage (display, root, area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                                       (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
+        {
+            image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = XGetPixel (grabbed, x, y);
+                    image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & grabbed->red_mask) >> 16), (juce::uint8) ((pixel & grabbed->green_mask) >> 8), (juce::uint8) (pixel & grabbed->blue_mask)));
+                }
+            XDestroyImage (grabbed);
+        }
+    }
+
+    XCloseDisplay (display);
+    return image;
+}
 #else
 juce::Image grabScreenArea (juce::Rectangle<int>)
 {

@@ -1,0 +1,178 @@
+#include "VelmorVerbAudioProcessorEditor.h"
+
+#include "EditorTexts.h"
+#include "InterfaceTypeface.h"
+#include "UserPresetStore.h"
+
+namespace
+{
+constexpr double defaultScale = 0.85;
+constexpr juce::uint32 captionGrey = 0xFF7F8A9C;
+} // namespace
+
+VelmorVerbAudioProcessorEditor::VelmorVerbAudioProcessorEditor (VelmorVerbAudioProcessor& owner)
+    : VelmorVerbAudioProcessorEditor (owner, UserPresetStore::getDefaultBaseFolder())
+{
+}
+
+VelmorVerbAudioProcessorEditor::VelmorVerbAudioProcessorEditor (VelmorVerbAudioProcessor& owner, const juce::File& settingsBaseFolder)
+    : VelmorScaledEditor (owner, settingsBaseFolder)
+    , processor (owner)
+{
+    // The Japanese tooltips need a face with both scripts; fonts resolve through the default
+    // look-and-feel, so both get the same choice.
+    velmor::useInterfaceTypefaceEverywhere();
+    velmor::useInterfaceTypeface (lookAndFeel);
+    setLookAndFeel (&lookAndFeel);
+
+    graph = std::make_unique<VerbGraph> (processor);
+    meter = std::make_unique<VerbMeter> (processor);
+    addAndMakeVisible (*graph);
+    addAndMakeVisible (*meter);
+
+    createPresetRow();
+    createABRow();
+
+    undoButton.onClick = [this]
+    {
+        processor.flushParameterState();
+        undo();
+    };
+    redoButton.onClick = [this]
+    {
+        processor.flushParameterState();
+        redo();
+    };
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+
+    createKnobs();
+
+    finishSetup (defaultScale);
+
+    createPresetPanel();
+    applyScale();
+}
+
+VelmorVerbAudioProcessorEditor::~VelmorVerbAudioProcessorEditor()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    setLookAndFeel (nullptr);
+}
+
+void VelmorVerbAudioProcessorEditor::createKnobs()
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& spec = EditorTexts::knobs[i];
+        knobs[i] = std::make_unique<LabeledKnob> (processor.parameters, spec.parameterId, spec.caption, juce::Colour (spec.colour));
+        knobs[i]->setTooltip (EditorTexts::knobTooltip ((int) i));
+        addAndMakeVisible (*knobs[i]);
+    }
+
+    typeBox.addItemList ({"Room", "Hall", "Plate"}, 1);
+    typeBox.setTitle ("TYPE");
+    addAndMakeVisible (typeBox);
+    if (auto* parameter = processor.parameters.getParameter ("type"))
+        typeAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, typeBox, processor.parameters.undoManager);
+    typeBox.setTooltip (EditorTexts::typeTooltip());
+
+    typeLabel.setText ("TYPE", juce::dontSendNotification);
+    typeLabel.setColour (juce::Label::textColourId, juce::Colour (captionGrey));
+    typeLabel.setFont (juce::Font (10.0f, juce::Font::bold));
+    typeLabel.setJustificationType (juce::Justification::centredLeft);
+    typeLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (typeLabel);
+
+    setupSectionLabel (spaceLabel, "SPACE", juce::Colour (EditorTexts::spaceColour));
+    setupSectionLabel (colorLabel, "COLOR", juce::Colour (EditorTexts::colorColour));
+    setupSectionLabel (mixLabel, "MIX", juce::Colour (EditorTexts::mixColour));
+    for (auto* label : {&spaceLabel, &colorLabel, &mixLabel})
+        addAndMakeVisible (*label);
+}
+
+void VelmorVerbAudioProcessorEditor::setupSectionLabel (juce::Label& label, const juce::String& text, juce::Colour colour)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, colour);
+    label.setFont (juce::Font (12.0f, juce::Font::bold));
+    label.setJustificationType (juce::Justification::centredLeft);
+    label.setBorderSize ({0, 4, 0, 0});
+    label.setInterceptsMouseClicks (false, false);
+}
+
+juce::ValueTree VelmorVerbAudioProcessorEditor::getSettingsTree()
+{
+    return processor.parameters.state;
+}
+
+juce::Component* VelmorVerbAudioProcessorEditor::getOverlayComponent()
+{
+    return presetPanel.get();
+}
+
+juce::String VelmorVerbAudioProcessorEditor::makerPage()
+{
+    return EditorTexts::makerPage();
+}
+
+void VelmorVerbAudioProcessorEditor::timerTick()
+{
+    const auto slot = processor.abCompare.activeSlot.load();
+    if (slot != shownSlot)
+    {
+        shownSlot = slot;
+        refreshABButtons();
+    }
+
+    const auto selection = readPresetSelection (processor.parameters.state);
+    if (selection.program != shownSelection.program || selection.user != shownSelection.user)
+        refreshPresetBox();
+
+    if (copyFlash > 0)
+    {
+        --copyFlash;
+        refreshABButtons();
+    }
+
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+}
+
+bool VelmorVerbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (!mods.isCommandDown())
+        return false;
+
+    // Whatever the key, the live values go into the tree first, so a later step cannot absorb them.
+    processor.flushParameterState();
+
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (code == 'Z')
+    {
+        if (mods.isShiftDown())
+            redo();
+        else
+            undo();
+        return true;
+    }
+
+    if (code == 'Y')
+    {
+        redo();
+        return true;
+    }
+
+    return false;
+}
+
+void VelmorVerbAudioProcessorEditor::undo()
+{
+    processor.undoManager.undo();
+}
+
+void VelmorVerbAudioProcessorEditor::redo()
+{
+    processor.undoManager.redo();
+}

@@ -1,0 +1,217 @@
+// The main editor's layout, texts and picture, checked on the real editor of a real processor.
+#include "DownloadPage.h"
+#include "EditorTestSupport.h"
+#include "MainEditorSupport.h"
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+TEST_F (MainEditorTest, EveryControlSitsWhereTheLayoutTablePutsIt)
+{
+    auto& e = *editor;
+    struct Case
+    {
+        const char* name;
+        juce::Component* component;
+        Rect bounds;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"undo",      &e.undoButton,    {262, 8, 54, 30}},
+        {"redo",      &e.redoButton,    {320, 8, 54, 30}},
+        {"brand",     &e.brandButton,   {384, 8, 72, 30}},
+        {"prev",      &e.prevButton,    {466, 8, 28, 30}},
+        {"presetBox", &e.presetBox,     {498, 8, 146, 30}},
+        {"next",      &e.nextButton,    {648, 8, 28, 30}},
+        {"presets",   &e.presetsButton, {682, 8, 28, 30}},
+        {"A",         &e.aButton,       {718, 8, 30, 30}},
+        {"B",         &e.bButton,       {748, 8, 30, 30}},
+        {"copy",      &e.copyButton,    {782, 8, 46, 30}},
+        {"init",      &e.initButton,    {836, 8, 52, 30}},
+        {"graph",     &e.getGraph(),    {12, 52, 758, 272}},
+        {"meter",     &e.getMeter(),    {778, 52, 110, 272}},
+        {"SPACE",     &e.spaceLabel,    {16, 342, 366, 22}},
+        {"TYPE",      &e.typeLabel,     {18, 389, 90, 14}},
+        {"type box",  &e.typeBox,       {18, 403, 90, 24}},
+        {"size",      &e.getKnob (0),   {114, 364, 89, 104}},
+        {"decay",     &e.getKnob (1),   {203, 364, 89, 104}},
+        {"predelay",  &e.getKnob (2),   {292, 364, 90, 104}},
+        {"COLOR",     &e.colorLabel,    {404, 342, 274, 22}},
+        {"lowcut",    &e.getKnob (3),   {404, 364, 91, 104}},
+        {"lowdamp",   &e.getKnob (4),   {495, 364, 91, 104}},
+        {"highdamp",  &e.getKnob (5),   {586, 364, 92, 104}},
+        {"MIX",       &e.mixLabel,      {700, 342, 184, 22}},
+        {"duck",      &e.getKnob (6),   {700, 364, 92, 104}},
+        {"mix",       &e.getKnob (7),   {792, 364, 92, 104}},
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.component->getParentComponent(), &e.getCanvas()) << c.name;
+        EXPECT_EQ (c.component->getBounds(), c.bounds) << c.name;
+        EXPECT_TRUE (c.component->isVisible()) << c.name;
+    }
+
+    // Tooltips are drawn inside the canvas, so they scale with the editor.
+    EXPECT_EQ (e.getTooltipWindow().getParentComponent(), &e.getCanvas());
+
+    const auto layout = VelmorVerbAudioProcessorEditor::computeLayout();
+    EXPECT_EQ (layout.space, Rect (8, 336, 382, 138));
+    EXPECT_EQ (layout.color, Rect (396, 336, 290, 138));
+    EXPECT_EQ (layout.mix, Rect (692, 336, 200, 138));
+}
+
+TEST (MainEditorPanelLayout, PanelsShareTheirInnerWidthAndNeverGoNegative)
+{
+    // COLOR: thirds of 274 are 91, 91 and what is left, 92.
+    const auto color = VelmorVerbAudioProcessorEditor::layoutPanel ({396, 336, 290, 138}, 3);
+    EXPECT_EQ (color.label, Rect (404, 342, 274, 22));
+    EXPECT_EQ (color.knobs[0], Rect (404, 364, 91, 104));
+    EXPECT_EQ (color.knobs[2], Rect (586, 364, 92, 104));
+
+    // A panel smaller than its insets: everything empty at the inset corner, nothing negative.
+    const auto tiny = VelmorVerbAudioProcessorEditor::layoutPanel ({10, 10, 12, 9}, 2);
+    EXPECT_EQ (tiny.label, Rect (18, 16, 0, 0));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_GE (tiny.knobs[(size_t) i].getWidth(), 0);
+        EXPECT_GE (tiny.knobs[(size_t) i].getHeight(), 0);
+    }
+
+    // A low panel: the label takes what height there is, the knobs none.
+    const auto low = VelmorVerbAudioProcessorEditor::layoutPanel ({0, 0, 100, 30}, 2);
+    EXPECT_EQ (low.label, Rect (8, 6, 84, 18));
+    EXPECT_EQ (low.knobs[0].getHeight(), 0);
+}
+
+TEST_F (MainEditorTest, TooltipsAreTheJapaneseTextsOfTheirControls)
+{
+    auto& e = *editor;
+    const auto u = [] (const char* text)
+    { return juce::String::fromUTF8 (text); };
+
+    const juce::String knobTexts[] = {
+        u ("空間の大きさ。大きいほど反射の間隔が広く、ゆったり響きます"),
+        u ("響きが 60 dB 小さくなるまでの長さ（秒）。短くすると、次の音へのかぶり（琥珀）が減ります"),
+        u ("原音から響きが始まるまでの間。少し空けると、原音（歌の言葉）がはっきりします"),
+        u ("響きに入れる低い音を削ります。こもり・低音のにごりを防ぎます（原音には効きません）"),
+        u ("低い音の響きを、中域より早く消します。上げると低音のにごり（こもり）が減ります。0 %＝中域と同じ長さ（TONE タブで長さが見えます・原音には効きません）"),
+        u ("高い音の響きを、中域より早く消します。上げると暗く柔らかく、下げると明るく抜けます。0 %＝中域と同じ長さ（原音には効きません）"),
+        u ("原音が鳴っている間は響きを下げ、途切れたところで戻します。上げると、かぶり（琥珀）が減ります"),
+        u ("原音と響きの混ぜ具合。0 %＝原音だけ（完全に元の音）／100 %＝響きだけ（センドで使うとき）"),
+    };
+    const char* captions[] = {"SIZE", "DECAY", "PRE-DELAY", "LOW CUT", "LOW DAMP", "HIGH DAMP", "DUCK", "MIX"};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (e.getKnob (i).label.getText(), captions[i]);
+        EXPECT_EQ (e.getKnob (i).slider.getTooltip(), knobTexts[i]) << captions[i];
+        EXPECT_EQ (e.getKnob (i).label.getTooltip(), knobTexts[i]) << captions[i];
+    }
+
+    struct Case
+    {
+        const char* name;
+        juce::SettableTooltipClient* control;
+        juce::String text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"type",    &e.typeBox,       u ("響きの種類。Room＝小さな部屋（早い反射が多い）／Hall＝広いホール（長く広がる）／Plate＝鉄板（明るく密な響き。ボーカル・スネアの定番）")},
+        {"A",       &e.aButton,       u ("A の設定に切り替える")},
+        {"B",       &e.bButton,       u ("B の設定に切り替える")},
+        {"copy",    &e.copyButton,    u ("いまの設定を反対側へ写す（反対側は上書きされます。UNDO で戻せます）")},
+        {"prev",    &e.prevButton,    {}},
+        {"next",    &e.nextButton,    {}},
+        {"init",    &e.initButton,    {}},
+        {"presets", &e.presetsButton, {}},
+        {"undo",    &e.undoButton,    {}},
+        {"redo",    &e.redoButton,    {}},
+        {"box",     &e.presetBox,     {}},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ (c.control->getTooltip(), c.text) << c.name;
+
+    // The brand button: the fixed sentence, then the list of plug-ins in full-width parentheses.
+    const auto brand = e.brandButton.getTooltip();
+    EXPECT_TRUE (brand.startsWith (u ("VELMOR のほかのプラグインを見る（"))) << brand;
+    EXPECT_TRUE (brand.endsWith (u ("）")));
+    EXPECT_GT (brand.length(), u ("VELMOR のほかのプラグインを見る（）").length());
+
+    // The copy button keeps its tooltip when it reads "B>A".
+    e.bButton.onClick();
+    ASSERT_EQ (e.copyButton.getButtonText(), "B>A");
+    EXPECT_EQ (e.copyButton.getTooltip(), cases[3].text);
+}
+
+TEST_F (MainEditorTest, ControlTextsAndTheTypeChoices)
+{
+    auto& e = *editor;
+    EXPECT_EQ (e.brandButton.getButtonText(), "VELMOR");
+    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), juce::String::fromUTF8 ("\u2014"));
+    EXPECT_EQ (e.typeLabel.getText(), "TYPE");
+    EXPECT_EQ (e.spaceLabel.getText() + e.colorLabel.getText() + e.mixLabel.getText(), "SPACECOLORMIX");
+    ASSERT_EQ (e.typeBox.getNumItems(), 3);
+    EXPECT_EQ (e.typeBox.getItemText (2), "Plate");
+    EXPECT_EQ (e.typeBox.getItemId (2), 3);
+
+    // The type box drives the parameter and follows it.
+    e.typeBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (parameter ("type").getCurrentValueAsText(), "Plate");
+    parameter ("type").setValueNotifyingHost (0.0f);
+    EXPECT_EQ (e.typeBox.getSelectedId(), 1);
+}
+
+TEST_F (MainEditorTest, BrandButtonOpensTheMakersPageOnly)
+{
+    juce::StringArray opened;
+    editor->openPage = [&] (const juce::URL& url)
+    {
+        opened.add (url.toString (true));
+        return true;
+    };
+    editor->brandButton.onClick();
+
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], VelmorVerbAudioProcessorEditor::makerPage());
+    EXPECT_TRUE (opened[0].startsWith ("https://"));
+    EXPECT_TRUE (velmor::isSafeDownloadPage (opened[0]));
+}
+
+TEST_F (MainEditorTest, PictureShowsHeaderPanelsAndAccentStrips)
+{
+    const auto image = EditorTest::render (editor->getCanvas());
+    EditorTest::savePicture (image, "main-editor-1x");
+    ASSERT_EQ (image.getBounds(), Rect (0, 0, 900, 480));
+
+    EXPECT_EQ (image.getPixelAt (3, 476).getARGB(), 0xFF0C0F16u);  // window background
+    EXPECT_EQ (image.getPixelAt (12, 460).getARGB(), 0xFF161B26u); // inside SPACE, left of TYPE
+    const auto strip = [&] (Rect panel)
+    { return image.getPixelAt (panel.getCentreX(), panel.getY() + 1); };
+    EXPECT_EQ (strip ({8, 336, 382, 138}).getARGB(), 0xFF4A90E2u);
+    EXPECT_EQ (strip ({396, 336, 290, 138}).getARGB(), 0xFF4FBF6Bu);
+    EXPECT_EQ (strip ({692, 336, 200, 138}).getARGB(), 0xFFE9608Eu);
+
+    // The product name in white, the version in the caption grey.
+    EXPECT_GT (EditorTest::countPixels (image, juce::Colours::white, 8, {16, 0, 190, 46}), 100);
+    int versionPixels = 0;
+    for (int y = 0; y < 46; ++y)
+        for (int x = 206; x < 258; ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getBrightness() > 0.3f)
+            {
+                ++versionPixels;
+                EXPECT_LE (p.getRed(), 0x7F + 4); // never brighter than the caption grey
+            }
+    EXPECT_GT (versionPixels, 30);
+
+    // The grid button: four light squares on its dark face.
+    EXPECT_GT (EditorTest::countPixels (image, juce::Colour (0xFF222A37), 4, {682, 8, 28, 30}), 200);
+    for (auto [x, y] : {std::pair{692, 19}, std::pair{699, 19}, std::pair{692, 26}, std::pair{699, 26}})
+        EXPECT_GT (image.getPixelAt (x, y).getBrightness(), 0.8f) << x << ", " << y;
+    EXPECT_LT (image.getPixelAt (695, 22).getBrightness(), 0.3f); // the gap between the squares
+
+    EditorTest::savePicture (EditorTest::render (*editor, 1.0f), "main-editor-window");
+}
+} // namespace
