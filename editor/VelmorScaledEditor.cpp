@@ -19,6 +19,8 @@ VelmorScaledEditor::VelmorScaledEditor (juce::AudioProcessor& processor)
 
 VelmorScaledEditor::VelmorScaledEditor (juce::AudioProcessor& processor, const juce::File& settingsBaseFolder)
     : juce::AudioProcessorEditor (processor)
+    , updateChecker (makeUpdateChecker())
+    , openPage (updatePageLauncher())
     , windowSettingsFile (WindowSettings::fileIn (settingsBaseFolder))
 {
 }
@@ -112,7 +114,7 @@ void VelmorScaledEditor::setCanvasTransform()
     // free shows the editor's black.
     canvas.setTransform (juce::AffineTransform::scale (canvasScale()));
 
-    for (auto* overlay : {getOverlayComponent(), getUpdateDialog()})
+    for (auto* overlay : {getOverlayComponent(), static_cast<juce::Component*> (getUpdateDialog())})
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
 }
@@ -179,8 +181,17 @@ void VelmorScaledEditor::resized()
 
 void VelmorScaledEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        showUpdateCheckMenu (e);
+    if (!e.mods.isRightButtonDown())
+        return;
+
+    if (e.originalComponent == this)
+    {
+        if (e.eventTime == lastOwnRightClick)
+            return;
+        lastOwnRightClick = e.eventTime;
+    }
+
+    showUpdateCheckMenu (e);
 }
 
 void VelmorScaledEditor::visibilityChanged()

@@ -2,7 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "DownloadPage.h"
+#include "UpdateChecker.h"
+#include "VelmorUpdateDialog.h"
+
 #include <functional>
+#include <memory>
 
 /** The base of the plug-in's editor window. Every control lives on one `Canvas` of a fixed
     logical size (900 x 480) that is drawn scaled to whatever size the host's window has, keeping
@@ -11,7 +16,12 @@
 
     The window remembers the last scale the user chose in "Window.xml" in the plug-in's per-user
     folder: read once when the editor opens, written when it closes after a resize by the user
-    (never after the editor only fitted itself to the display). Message thread only. */
+    (never after the editor only fitted itself to the display).
+
+    The editor also carries the update check: it starts the background check when it opens
+    (unless the settings tree's "updateCheckOff" is set), lays the update dialog over the whole
+    window when a newer version is found that the user did not skip ("updateDismissed"), and
+    offers a right-click menu that switches the check on or off. Message thread only. */
 class VelmorScaledEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -48,6 +58,42 @@ public:
     /** The derived editor's work on every tick of the 66 ms timer. */
     virtual void timerTick();
 
+    /** What the update check reaches outside the plug-in. Empty members stand for the real
+        thing: the module's update registry with the process environment, and the web browser. */
+    struct UpdateCheckServices
+    {
+        std::function<std::unique_ptr<UpdateChecker>()> makeChecker;
+        velmor::PageLauncher openPage;
+    };
+
+    /** Replaces the services for editors created from now on (tests, which must never reach the
+        maker's server or start a browser); default-constructed services restore the real ones. */
+    static void setUpdateCheckServices (UpdateCheckServices services);
+
+    /** Settings on the settings tree, written without undo so they travel with the plug-in state. */
+    static const juce::Identifier updateCheckOffProperty;  // bool: the check is switched off
+    static const juce::Identifier updateDismissedProperty; // text: the version the user skipped
+
+    /** A component property: true on a child that handles right-clicks itself, so the editor
+        shows no menu for clicks on it or anything inside it. */
+    static const juce::Identifier handlesRightClickProperty;
+
+    /** Whether the dialog should offer `result`, given the skipped version and whether the user
+        closed the dialog for this editor's lifetime. */
+    static bool shouldOfferUpdate (const UpdateInfo& result, const juce::String& dismissedVersion, bool closedForNow);
+
+    /** The right-click menu: its one item switches the update check, ticked while it is on. */
+    static juce::PopupMenu makeUpdateCheckMenu (bool checkIsOn);
+    static juce::String updateCheckMenuText();
+    static constexpr int updateCheckMenuItem = 1;
+
+    /** Shows, keeps or removes the update dialog for the checker's current result; runs on
+        every tick. */
+    void refreshUpdateDialog();
+
+    VelmorUpdateDialog* getUpdateDialog() const noexcept { return updateDialog.get(); }
+    const UpdateChecker& getUpdateChecker() const noexcept { return *updateChecker; }
+
     /** Moves every child into the canvas, sets up the size limits, reads the stored scale and
         gives the window its first size; then starts the timer. Call once, last in the derived
         constructor, after every child was added. */
@@ -76,13 +122,13 @@ public:
     static constexpr int timerIntervalMs = 66;
 
 private:
-    // The update check's hooks. The check itself, its dialog and its right-click menu are not
-    // built yet: these do nothing for now.
-    void startUpdateCheck() {}
-    void refreshUpdateDialog() {}
-    void showUpdateCheckMenu (const juce::MouseEvent&) {}
-    void releaseUpdateCheck() {}
-    juce::Component* getUpdateDialog() const { return nullptr; }
+    static std::unique_ptr<UpdateChecker> makeUpdateChecker();
+    static velmor::PageLauncher updatePageLauncher();
+    void startUpdateCheck();
+    void showUpdateDialog (const UpdateInfo& result);
+    void showUpdateCheckMenu (const juce::MouseEvent& e);
+    void releaseUpdateCheck();
+    juce::ValueTree liveSettingsTree (const juce::ValueTree& captured);
 
     float canvasScale() const;
     void setCanvasTransform();
@@ -90,6 +136,11 @@ private:
     void writeScaleIfUserResized();
 
     Canvas canvas;
+    std::unique_ptr<UpdateChecker> updateChecker;
+    std::unique_ptr<VelmorUpdateDialog> updateDialog;
+    bool dialogClosed = false; // "Later" keeps the dialog away for the rest of this editor's life
+    const velmor::PageLauncher openPage;
+    juce::Time lastOwnRightClick; // the editor hears clicks on itself twice: as itself and as its own listener
     const int baseWidth = 900;
     const int baseHeight = 480;
     bool scaleFromFile = false;

@@ -12,6 +12,9 @@ picture="$(realpath -m "${1:-$root/docs/editor.png}")"
 configure "$build" RelWithDebInfo
 cmake --build "$build" --parallel "$jobs" --target VelmorZozi_VST3 velmor-vst3check
 
+# The editor's update check stays off the network and shows no dialog, unless the caller asks for
+# one (VELMOR_UPDATE_TEST=1.0.1 shows the dialog offering 1.0.1).
+export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:-1.0.0}"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/with-window-manager.sh" \

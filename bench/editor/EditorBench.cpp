@@ -52,6 +52,9 @@ int main (int argc, char** argv)
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-editor-bench", {}, false);
     scratch.createDirectory();
     UserPresetStore::setBaseFolderOverride (scratch);
+    // Nor does the editor ask the maker's server for updates: the check's test mode with the
+    // plug-in's own version offers nothing and fetches nothing.
+    ::setenv ("VELMOR_UPDATE_TEST", "1.0.0", 1);
 
     {
         VelmorVerbAudioProcessor processor;

@@ -28,6 +28,9 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 # No .NET or HTML engine: their installers would ask for downloads.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The editor's update check stays off the network: its test mode with the plug-in's own version
+# offers nothing and fetches nothing (Wine hands the variable on to the Windows process).
+export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:-1.0.0}"
 
 rm -rf "$prefix"
 mkdir -p "$prefix"
