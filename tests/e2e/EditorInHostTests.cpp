@@ -26,6 +26,19 @@ void writeStoredScale (const juce::String& scale)
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VelmorWindow scale=\"" + scale + "\"/>\n");
 }
 
+/** Share of pure white pixels: what an X window shows before its first paint. */
+double whiteShare (const juce::Image& image)
+{
+    if (!image.isValid())
+        return 1.0;
+
+    int white = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            white += image.getPixelAt (x, y).getARGB() == 0xffffffff ? 1 : 0;
+    return (double) white / (image.getWidth() * image.getHeight());
+}
+
 /** Gesture and value calls that reach the host for one parameter. */
 struct HostParameterLog : juce::AudioProcessorParameter::Listener
 {
@@ -163,7 +176,14 @@ TEST_F (EditorInHost, OpensAtItsDefaultSizeOrTheStoredScaleAndSavesPictures)
 
         if (c.picture != nullptr)
         {
-            const auto image = editor.grab();
+            // After the resize the window shows white until the editor's first paint at its new
+            // size reaches the screen; the editor itself is dark all over.
+            juce::Image image;
+            EXPECT_TRUE (dispatchUntil ([&]
+                                        {
+                                            image = editor.grab();
+                                            return whiteShare (image) < 0.02; }))
+                << c.picture << ": " << whiteShare (image);
             EXPECT_EQ (image.getWidth(), c.width);
             const auto file = savePicture (image, c.picture);
             EXPECT_TRUE (file.existsAsFile());
