@@ -71,19 +71,27 @@ TEST (EditorUpdateDialog, TheTestModeShowsTheDialogOverTheEditor)
         const juce::Rectangle<int> card (width / 2 - cardWidth / 2, height / 2 - cardHeight / 2, cardWidth, cardHeight);
         const auto cardColour = juce::Colour (0xff1b2130);
 
+        // Its Update button runs across the bottom of the card, in its blue. The grab can catch
+        // the window half way through a paint, so wait for the whole card with its button.
+        const auto updateButton = card.reduced (20).removeFromBottom (32);
+        const auto updateBlue = juce::Colour (0xff5aa0ff);
+        const auto cardShown = [&] (const juce::Image& image)
+        { return countNear (image, cardColour, 3, card) > cardWidth * cardHeight / 3; };
+        const auto buttonShown = [&] (const juce::Image& image)
+        { return countNear (image, updateBlue, 40, updateButton) > updateButton.getWidth() * updateButton.getHeight() / 2; };
+
         juce::Image image;
         const auto dialogShown = dispatchUntil ([&]
                                                 {
             image = editor.grab();
-            return countNear (image, cardColour, 3, card) > cardWidth * cardHeight / 3; },
+            return cardShown (image) && buttonShown (image); },
                                                 10000);
         const auto file = savePicture (image, "editor-update-dialog.png");
         std::printf ("saved %s\n", file.getFullPathName().toRawUTF8());
-        ASSERT_TRUE (dialogShown) << "no update dialog in " << file.getFullPathName();
+        EXPECT_TRUE (cardShown (image)) << "no update dialog in " << file.getFullPathName();
+        EXPECT_TRUE (buttonShown (image)) << "no Update button in " << file.getFullPathName();
+        ASSERT_TRUE (dialogShown);
 
-        // Its Update button runs across the bottom of the card, in its blue.
-        const auto updateButton = card.reduced (20).removeFromBottom (32);
-        EXPECT_GT (countNear (image, juce::Colour (0xff5aa0ff), 40, updateButton), updateButton.getWidth() * updateButton.getHeight() / 2);
         // Around the card the editor shows through the dimmed backdrop: darker than the card.
         EXPECT_LT (image.getPixelAt (4, height / 2).getBrightness(), 0.2f);
     }
