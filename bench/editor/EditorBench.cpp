@@ -49,7 +49,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Neither the user's presets nor their window settings are touched.
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-editor-bench", {}, false);
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-editor-bench-" + juce::Uuid().toString());
     scratch.createDirectory();
     UserPresetStore::setBaseFolderOverride (scratch);
     // Nor does the editor ask the maker's server for updates: the check's test mode with the

@@ -10,7 +10,7 @@
 struct GraphBenchSession
 {
     explicit GraphBenchSession (const char* folderName)
-        : presets (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (folderName, {}, false))
+        : presets (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (juce::String (folderName) + "-" + juce::Uuid().toString()))
     {
         UserPresetStore::setBaseFolderOverride (presets);
     }

@@ -21,7 +21,7 @@ public:
         if (const auto* home = std::getenv ("HOME"))
             savedHome = juce::String (home);
 
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-e2e-home", {}, false);
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-e2e-home-" + juce::Uuid().toString());
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }

@@ -57,7 +57,7 @@ public:
 
 private:
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("velmor-editor-test-presets", {}, false);
+                                  .getChildFile ("velmor-editor-test-presets-" + juce::Uuid().toString());
 };
 
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment (new TemporaryPresetFolder);

@@ -29,7 +29,7 @@ private:
 } // namespace
 
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-window-test", {}, false))
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-window-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }

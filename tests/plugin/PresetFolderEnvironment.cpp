@@ -17,6 +17,6 @@ public:
 const juce::File& sharedTestPresetFolder()
 {
     static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                         .getNonexistentChildFile ("velmor-test-presets", {}, false);
+                                         .getChildFile ("velmor-test-presets-" + juce::Uuid().toString());
     return folder;
 }

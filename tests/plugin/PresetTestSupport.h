@@ -10,7 +10,7 @@ struct TemporaryFolder
 {
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("velmor-presets-test", {}, false))
+                      .getChildFile ("velmor-presets-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

@@ -9,7 +9,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace PanelTest
 {
 TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmor-panel-test", {}, false))
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-panel-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
