@@ -2,7 +2,7 @@
 // playing and the graph on OVERLAP, and with nothing changing; and the audio thread's cost per
 // block with the editor closed and open, measured in the same run.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/with-window-manager.sh velmor_editor_bench [seconds]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/with-window-manager.sh velmor_editor_bench [rounds] [seconds]
 //
 // The editor sits in a real top-level window (a window manager must run in the display) at the
 // scale 1 size. Build in Release. Times are thread CPU time, so other processes on a busy machine
@@ -12,12 +12,14 @@
 #include "UserPresetStore.h"
 #include "VelmorVerbAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -29,23 +31,67 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** Runs the message loop for `seconds` and returns the share of one core it used, in percent. */
-double messageThreadPercent (double seconds)
+struct LoopShare
+{
+    double percent = 0.0;         // of one core
+    double wakeUpsPerSecond = 0.0; // messages and window events the loop woke for
+};
+
+/** Runs the message loop for `seconds`: the share of one core it used and how often it woke. */
+LoopShare messageThreadShare (double seconds)
 {
     const auto wallStart = std::chrono::steady_clock::now();
     const auto cpuStart = threadSeconds();
     const auto end = wallStart + std::chrono::microseconds ((long long) (seconds * 1.0e6));
+    long long wakeUps = 0;
     while (std::chrono::steady_clock::now() < end)
+    {
         juce::dispatchNextMessageOnSystemQueue (false);
+        ++wakeUps;
+    }
 
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
-    return 100.0 * (threadSeconds() - cpuStart) / wall;
+    return {100.0 * (threadSeconds() - cpuStart) / wall, (double) wakeUps / wall};
+}
+
+double messageThreadPercent (double seconds)
+{
+    return messageThreadShare (seconds).percent;
+}
+
+/** The message thread's share in `rounds` measurements of `seconds` each: on a virtual machine a
+    single wake-up can cost ten times its usual price while the host is busy, so one figure alone
+    says little. */
+struct Rounds
+{
+    double median = 0.0, lowest = 0.0, highest = 0.0, wakeUpsPerSecond = 0.0;
+};
+
+Rounds measureRounds (int rounds, double seconds)
+{
+    std::vector<double> shares;
+    double wakeUps = 0.0;
+    for (int r = 0; r < rounds; ++r)
+    {
+        const auto share = messageThreadShare (seconds);
+        shares.push_back (share.percent);
+        wakeUps += share.wakeUpsPerSecond;
+    }
+
+    std::sort (shares.begin(), shares.end());
+    return {shares[shares.size() / 2], shares.front(), shares.back(), wakeUps / rounds};
+}
+
+void printRounds (const char* what, const Rounds& r)
+{
+    std::printf ("%-48s %6.2f %% of one core (%.2f..%.2f), %.0f wake-ups/s\n", what, r.median, r.lowest, r.highest, r.wakeUpsPerSecond);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    const auto rounds = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+    const auto seconds = argc > 2 ? std::max (0.5, std::atof (argv[2])) : 4.0;
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Neither the user's presets nor their window settings are touched.
@@ -65,7 +111,7 @@ int main (int argc, char** argv)
         // Warm-up, then the audio thread alone.
         messageThreadPercent (1.0);
         audio.takeMicrosecondsPerBlock();
-        const auto closedIdle = messageThreadPercent (seconds);
+        const auto closedPlaying = measureRounds (rounds, seconds);
         const auto closedBlock = audio.takeMicrosecondsPerBlock();
 
         auto editorOwner = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, scratch);
@@ -78,20 +124,20 @@ int main (int argc, char** argv)
         messageThreadPercent (1.0);
         audio.takeMicrosecondsPerBlock();
 
-        const auto openPlaying = messageThreadPercent (seconds);
+        const auto openPlaying = measureRounds (rounds, seconds);
         const auto openBlock = audio.takeMicrosecondsPerBlock();
 
         // Nothing changing: audio stopped and its OVERLAP history run out.
         audio.playing = false;
         messageThreadPercent (9.0);
-        const auto openIdle = messageThreadPercent (seconds);
+        const auto openIdle = measureRounds (rounds, seconds);
 
         // Where the idle share goes: the same again without the graph, then without the meter too
         // (hidden components skip their timer work).
         editor.getGraph().setVisible (false);
-        const auto idleWithoutGraph = messageThreadPercent (seconds);
+        const auto idleWithoutGraph = measureRounds (rounds, seconds);
         editor.getMeter().setVisible (false);
-        const auto idleWithoutGraphAndMeter = messageThreadPercent (seconds);
+        const auto idleWithoutGraphAndMeter = measureRounds (rounds, seconds);
 
         const auto editorSize = editor.getBounds();
         editorOwner.reset();
@@ -103,15 +149,18 @@ int main (int argc, char** argv)
             void timerCallback() override {}
         } emptyTimer;
         emptyTimer.startTimer (VelmorScaledEditor::timerIntervalMs);
-        const auto oneEmptyTimer = messageThreadPercent (seconds);
+        const auto oneEmptyTimer = measureRounds (rounds, seconds);
         emptyTimer.stopTimer();
 
-        std::printf ("editor %d x %d, OVERLAP view, %.0f s per measurement\n", editorSize.getWidth(), editorSize.getHeight(), seconds);
-        std::printf ("message thread, editor closed, audio playing:  %6.2f %% of one core\n", closedIdle);
-        std::printf ("message thread, editor open, audio playing:    %6.2f %% of one core\n", openPlaying);
-        std::printf ("message thread, editor open, nothing changing: %6.2f %% of one core\n", openIdle);
-        std::printf ("  of which without the graph %.2f %%, without graph and meter %.2f %%\n", idleWithoutGraph, idleWithoutGraphAndMeter);
-        std::printf ("reference: one empty %d ms timer, editor closed: %.2f %%\n", VelmorScaledEditor::timerIntervalMs, oneEmptyTimer);
+        std::printf ("editor %d x %d, OVERLAP view; message thread in %d rounds of %.1f s: median (lowest..highest)\n", editorSize.getWidth(),
+                     editorSize.getHeight(), rounds, seconds);
+        printRounds ("editor closed, audio playing:", closedPlaying);
+        printRounds ("editor open, audio playing:", openPlaying);
+        printRounds ("editor open, nothing changing:", openIdle);
+        printRounds ("  the same without the graph:", idleWithoutGraph);
+        printRounds ("  the same without graph and meter:", idleWithoutGraphAndMeter);
+        std::printf ("reference, one empty %d ms timer, editor closed:\n", VelmorScaledEditor::timerIntervalMs);
+        printRounds ("", oneEmptyTimer);
         std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
                      closedBlock > 0.0 ? 100.0 * (openBlock - closedBlock) / closedBlock : 0.0);
     }
