@@ -1,7 +1,31 @@
 // The framework's view of a window, for the visibility test on systems other than Windows.
-#ifndef _WIN32
-
 #include "NativeWindow.h"
+
+namespace NativeWindow
+{
+bool AnswerCache::get (uint32_t windowId, uint32_t nowMs, const std::function<bool()>& ask)
+{
+    for (auto& answer : answers)
+        if (answer.used && answer.windowId == windowId)
+        {
+            // Unsigned difference: right across the millisecond counter's wrap.
+            if (nowMs - answer.askedAtMs >= lifetimeMs)
+            {
+                answer.value = ask();
+                answer.askedAtMs = nowMs;
+            }
+            return answer.value;
+        }
+
+    // A window not seen yet takes the oldest slot in turn; closed windows fall out that way.
+    auto& answer = answers[nextSlot];
+    nextSlot = (nextSlot + 1) % answers.size();
+    answer = {windowId, nowMs, ask(), true};
+    return answer.value;
+}
+} // namespace NativeWindow
+
+#ifndef _WIN32
 
 namespace NativeWindow
 {
@@ -10,11 +34,19 @@ bool isVisible (juce::ComponentPeer& peer)
     return peer.getComponent().isVisible();
 }
 
+bool isMinimised (juce::ComponentPeer& peer)
+{
+    // The framework reads the window's WM_STATE from the X server on every call. Minimising
+    // and restoring a window are seen here at most a quarter of a second late, while nobody
+    // can see the window anyway or it has just come back.
+    static AnswerCache cache;
+    return cache.get (peer.getUniqueID(), juce::Time::getMillisecondCounter(), [&peer]
+                      { return peer.isMinimised(); });
+}
+
 bool isTopLevelMinimised (juce::ComponentPeer&)
 {
-    // The peer is the framework's top-level window, and Component::isShowing() has read its
-    // window-manager state already. Asking again would cost one more round trip to the X server
-    // on every timer tick of the meter and the graph.
+    // The peer is the framework's top-level window, and isMinimised() has answered for it.
     return false;
 }
 } // namespace NativeWindow

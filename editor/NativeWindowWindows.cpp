@@ -22,6 +22,11 @@ bool isVisible (juce::ComponentPeer& peer)
     return window == nullptr || IsWindowVisible (window) != FALSE;
 }
 
+bool isMinimised (juce::ComponentPeer& peer)
+{
+    return peer.isMinimised(); // IsIconic: no more than a look at the window's own state
+}
+
 bool isTopLevelMinimised (juce::ComponentPeer& peer)
 {
     // In a host our window is a child of the host's plug-in window; only the root one is minimised.

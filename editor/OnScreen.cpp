@@ -12,5 +12,7 @@ bool isOnScreen (const juce::Component& component)
     if (peer == nullptr)
         return true; // not on the desktop yet: visible flags are all there is to go by
 
-    return component.isShowing() && NativeWindow::isVisible (*peer) && !NativeWindow::isTopLevelMinimised (*peer);
+    // Every visible flag up to the top-level component is set, so juce::Component::isShowing()
+    // comes down to its window not being minimised.
+    return !NativeWindow::isMinimised (*peer) && NativeWindow::isVisible (*peer) && !NativeWindow::isTopLevelMinimised (*peer);
 }

@@ -140,7 +140,9 @@ TEST_F (EditorWindowTest, AUserResizeScalesTheCanvasAndIsRememberedForTheNextWin
     window->setMinimised (true);
     ASSERT_TRUE (dispatchUntil ([&]
                                 { return editor->getPeer()->isMinimised(); }));
-    EXPECT_FALSE (isOnScreen (editor->knob));
+    // The window's state is asked again once its last answer is a quarter of a second old.
+    EXPECT_TRUE (dispatchUntil ([&]
+                                { return !isOnScreen (editor->knob); }, 1000));
     EXPECT_FALSE (isOnScreen (*editor));
 
     window->setVisible (false);
@@ -149,7 +151,8 @@ TEST_F (EditorWindowTest, AUserResizeScalesTheCanvasAndIsRememberedForTheNextWin
     ASSERT_TRUE (dispatchUntil ([&]
                                 { return !editor->getPeer()->isMinimised() && editor->isShowing(); }));
     ASSERT_TRUE (settle (*window));
-    EXPECT_TRUE (isOnScreen (editor->knob));
+    EXPECT_TRUE (dispatchUntil ([&]
+                                { return isOnScreen (editor->knob); }, 1000));
     EXPECT_EQ (editor->getWidth(), 1035);
 
     // Closing the window writes the user's scale.
