@@ -1,6 +1,7 @@
 // What the open editor costs a session: the message thread's share of one core with audio
-// playing and the graph on OVERLAP, and with nothing changing; and the audio thread's cost per
-// block with the editor closed and open, measured in the same run.
+// playing and the graph on OVERLAP, and with nothing changing (beside a bare window of the
+// framework, which shows what any editor pays); and the audio thread's cost per block with the
+// editor closed and open, measured in the same run.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/with-window-manager.sh velmor_editor_bench [rounds] [seconds]
 //
@@ -59,33 +60,70 @@ double messageThreadPercent (double seconds)
     return messageThreadShare (seconds).percent;
 }
 
-/** The message thread's share in `rounds` measurements of `seconds` each: on a virtual machine a
-    single wake-up can cost ten times its usual price while the host is busy, so one figure alone
-    says little. */
+/** Shares of several rounds: on a virtual machine a single wake-up can cost several times its
+    usual price while the host is busy, so one figure alone says little. */
 struct Rounds
 {
     double median = 0.0, lowest = 0.0, highest = 0.0, wakeUpsPerSecond = 0.0;
 };
 
-Rounds measureRounds (int rounds, double seconds)
+Rounds summarise (const std::vector<LoopShare>& shares)
 {
-    std::vector<double> shares;
+    std::vector<double> percents;
     double wakeUps = 0.0;
-    for (int r = 0; r < rounds; ++r)
+    for (const auto& share : shares)
     {
-        const auto share = messageThreadShare (seconds);
-        shares.push_back (share.percent);
+        percents.push_back (share.percent);
         wakeUps += share.wakeUpsPerSecond;
     }
 
-    std::sort (shares.begin(), shares.end());
-    return {shares[shares.size() / 2], shares.front(), shares.back(), wakeUps / rounds};
+    std::sort (percents.begin(), percents.end());
+    return {percents[percents.size() / 2], percents.front(), percents.back(), wakeUps / (double) shares.size()};
+}
+
+Rounds measureRounds (int rounds, double seconds)
+{
+    std::vector<LoopShare> shares;
+    for (int r = 0; r < rounds; ++r)
+        shares.push_back (messageThreadShare (seconds));
+    return summarise (shares);
 }
 
 void printRounds (const char* what, const Rounds& r)
 {
-    std::printf ("%-48s %6.2f %% of one core (%.2f..%.2f), %.0f wake-ups/s\n", what, r.median, r.lowest, r.highest, r.wakeUpsPerSecond);
+    std::printf ("%-40s %6.2f %% of one core (%.2f..%.2f), %4.0f wake-ups/s", what, r.median, r.lowest, r.highest, r.wakeUpsPerSecond);
+    if (r.wakeUpsPerSecond > 1.0 && r.median > 0.0)
+        std::printf (", %3.0f us each", 1.0e4 * r.median / r.wakeUpsPerSecond);
+    std::printf ("\n");
 }
+
+/** The editor in a top-level window at the scale 1 size, as a host shows it. */
+std::unique_ptr<VelmorVerbAudioProcessorEditor> openEditor (VelmorVerbAudioProcessor& processor, const juce::File& settingsFolder)
+{
+    auto editor = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, settingsFolder);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    messageThreadPercent (1.0);
+    editor->setSize (900, 480); // scale 1
+    return editor;
+}
+
+/** A window of the editor's size with nothing in it but a tooltip window. */
+struct BareWindow : juce::Component
+{
+    BareWindow()
+    {
+        setOpaque (true);
+        setBounds (40, 40, 900, 480);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    juce::TooltipWindow tooltipWindow{this, 700};
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -114,33 +152,43 @@ int main (int argc, char** argv)
         const auto closedPlaying = measureRounds (rounds, seconds);
         const auto closedBlock = audio.takeMicrosecondsPerBlock();
 
-        auto editorOwner = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, scratch);
+        auto editorOwner = openEditor (processor, scratch);
         auto& editor = *editorOwner;
-        editor.setTopLeftPosition (40, 40);
-        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor.setVisible (true);
-        messageThreadPercent (1.0);
-        editor.setSize (900, 480); // scale 1
         messageThreadPercent (1.0);
         audio.takeMicrosecondsPerBlock();
 
         const auto openPlaying = measureRounds (rounds, seconds);
         const auto openBlock = audio.takeMicrosecondsPerBlock();
 
-        // Nothing changing: audio stopped and its OVERLAP history run out.
-        audio.playing = false;
-        messageThreadPercent (9.0);
-        const auto openIdle = measureRounds (rounds, seconds);
-
-        // Where the idle share goes: the same again without the graph, then without the meter too
-        // (hidden components skip their timer work).
-        editor.getGraph().setVisible (false);
-        const auto idleWithoutGraph = measureRounds (rounds, seconds);
-        editor.getMeter().setVisible (false);
-        const auto idleWithoutGraphAndMeter = measureRounds (rounds, seconds);
-
         const auto editorSize = editor.getBounds();
         editorOwner.reset();
+
+        // Nothing changing: audio stopped and its OVERLAP history run out. Rounds alternate
+        // between the editor at rest and a bare window with nothing in it but a tooltip window:
+        // the floor that any editor of the framework pays, for its repaint clock and its pointer
+        // polling. The difference, round by round, is what the editor itself adds; alternating
+        // puts both under the same load of the machine.
+        audio.playing = false;
+        messageThreadPercent (9.0);
+
+        std::vector<LoopShare> idleEditor, idleBare;
+        for (int r = 0; r < rounds; ++r)
+        {
+            {
+                const auto idle = openEditor (processor, scratch);
+                messageThreadPercent (2.0);
+                idleEditor.push_back (messageThreadShare (seconds));
+            }
+            {
+                BareWindow bare;
+                messageThreadPercent (2.0);
+                idleBare.push_back (messageThreadShare (seconds));
+            }
+        }
+
+        std::vector<LoopShare> idleDifference;
+        for (size_t r = 0; r < idleEditor.size(); ++r)
+            idleDifference.push_back ({idleEditor[r].percent - idleBare[r].percent, idleEditor[r].wakeUpsPerSecond - idleBare[r].wakeUpsPerSecond});
 
         // What waking the message thread costs on this machine, for comparison: one timer at the
         // editor's period that does nothing, with the editor closed.
@@ -156,9 +204,9 @@ int main (int argc, char** argv)
                      editorSize.getHeight(), rounds, seconds);
         printRounds ("editor closed, audio playing:", closedPlaying);
         printRounds ("editor open, audio playing:", openPlaying);
-        printRounds ("editor open, nothing changing:", openIdle);
-        printRounds ("  the same without the graph:", idleWithoutGraph);
-        printRounds ("  the same without graph and meter:", idleWithoutGraphAndMeter);
+        printRounds ("editor open, nothing changing:", summarise (idleEditor));
+        printRounds ("  a bare window, same rounds:", summarise (idleBare));
+        printRounds ("  the editor's own share:", summarise (idleDifference));
         std::printf ("reference, one empty %d ms timer, editor closed:\n", VelmorScaledEditor::timerIntervalMs);
         printRounds ("", oneEmptyTimer);
         std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
