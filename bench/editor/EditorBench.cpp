@@ -109,6 +109,18 @@ std::unique_ptr<VelmorVerbAudioProcessorEditor> openEditor (VelmorVerbAudioProce
     return editor;
 }
 
+/** Moves the pointer across the middle of the window and off it again, as a user leaves an
+    editor after turning a knob. From then on the framework asks the window system for the pointer
+    every 20 ms instead of every 100 ms, for the tooltips. */
+void passPointerOver (const juce::Component& window)
+{
+    messageThreadPercent (0.5);
+    juce::Desktop::setMousePosition (window.getScreenBounds().getCentre());
+    messageThreadPercent (0.3);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (20, 20));
+}
+
 /** A window of the editor's size with nothing in it but a tooltip window. */
 struct BareWindow : juce::Component
 {
@@ -167,7 +179,7 @@ int main (int argc, char** argv)
         // between the editor at rest and a bare window with nothing in it but a tooltip window:
         // the floor that any editor of the framework pays, for its repaint clock and its pointer
         // polling. The difference, round by round, is what the editor itself adds; alternating
-        // puts both under the same load of the machine.
+        // puts both under the same load of the machine. The pointer has passed over each window.
         audio.playing = false;
         messageThreadPercent (9.0);
 
@@ -176,12 +188,14 @@ int main (int argc, char** argv)
         {
             {
                 const auto idle = openEditor (processor, scratch);
-                messageThreadPercent (2.0);
+                passPointerOver (*idle);
+                messageThreadPercent (1.5);
                 idleEditor.push_back (messageThreadShare (seconds));
             }
             {
                 BareWindow bare;
-                messageThreadPercent (2.0);
+                passPointerOver (bare);
+                messageThreadPercent (1.5);
                 idleBare.push_back (messageThreadShare (seconds));
             }
         }
