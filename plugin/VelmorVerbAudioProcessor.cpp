@@ -241,7 +241,12 @@ void VelmorVerbAudioProcessor::handleAsyncUpdate()
 {
     const auto program = pendingProgram.exchange (-1);
     if (program >= 0)
+    {
+        // A host thread may already have asked for the next program meanwhile; that one stays.
+        writingPendingProgram = true;
         writePresetSelection ({program, {}}, parameters.state, nullptr);
+        writingPendingProgram = false;
+    }
 }
 
 void VelmorVerbAudioProcessor::syncProgramFromState()
@@ -249,6 +254,13 @@ void VelmorVerbAudioProcessor::syncProgramFromState()
     // A selection beyond the table (from an edited or future state) is not a program the host
     // knows, so the last valid index stays.
     const auto selection = readPresetSelection (parameters.state);
+
+    // A program change from a host thread whose selection is still waiting for the message
+    // thread is older than the selection just written (a restored state, an undo, a program
+    // or preset picked in the editor): writing it later would label these values with it.
+    if (!writingPendingProgram)
+        pendingProgram = -1;
+
     if (juce::isPositiveAndBelow (selection.program, numFactoryPrograms))
         currentProgram = selection.program;
 

@@ -89,8 +89,9 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
-    std::atomic<int> pendingProgram{-1};     // a program whose selection the message thread still has to write
-    std::atomic<bool> restoringState{false}; // true while the host's state is being restored
+    std::atomic<int> pendingProgram{-1};            // a program whose selection the message thread still has to write
+    std::atomic<bool> writingPendingProgram{false}; // the message thread is writing that selection
+    std::atomic<bool> restoringState{false};        // true while the host's state is being restored
     VerbEngine engine;
 
 public:

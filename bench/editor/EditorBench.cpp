@@ -34,7 +34,7 @@ constexpr int blockSize = 512;
 
 struct LoopShare
 {
-    double percent = 0.0;         // of one core
+    double percent = 0.0;          // of one core
     double wakeUpsPerSecond = 0.0; // messages and window events the loop woke for
 };
 

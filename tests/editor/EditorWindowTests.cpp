@@ -142,7 +142,8 @@ TEST_F (EditorWindowTest, AUserResizeScalesTheCanvasAndIsRememberedForTheNextWin
                                 { return editor->getPeer()->isMinimised(); }));
     // The window's state is asked again once its last answer is a quarter of a second old.
     EXPECT_TRUE (dispatchUntil ([&]
-                                { return !isOnScreen (editor->knob); }, 1000));
+                                { return !isOnScreen (editor->knob); },
+                                1000));
     EXPECT_FALSE (isOnScreen (*editor));
 
     window->setVisible (false);
@@ -152,7 +153,8 @@ TEST_F (EditorWindowTest, AUserResizeScalesTheCanvasAndIsRememberedForTheNextWin
                                 { return !editor->getPeer()->isMinimised() && editor->isShowing(); }));
     ASSERT_TRUE (settle (*window));
     EXPECT_TRUE (dispatchUntil ([&]
-                                { return isOnScreen (editor->knob); }, 1000));
+                                { return isOnScreen (editor->knob); },
+                                1000));
     EXPECT_EQ (editor->getWidth(), 1035);
 
     // Closing the window writes the user's scale.

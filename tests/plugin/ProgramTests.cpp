@@ -2,7 +2,9 @@
 #include "PresetSelection.h"
 #include "PresetTestSupport.h"
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -112,6 +114,94 @@ TEST (FactoryPrograms, AChangeFromAnotherThreadAppliesAtOnceAndSelectsLater)
     EXPECT_EQ (processor.getCurrentProgram(), 8);
     expectValues (processor, valuesOf (getFactoryPrograms()[8]), "after the update");
     EXPECT_FALSE (processor.undoManager.canUndo()); // the selection was written without undo
+}
+
+TEST (FactoryPrograms, ALaterRestoreOrChangeWinsOverAChangeFromAnotherThreadNotYetSelected)
+{
+    // A host thread changes the program; before the message thread writes that selection, the
+    // host restores a state or the user picks a program. The selection still pending from the
+    // host thread is the older one and must not overwrite what came after it.
+    VelmorVerbAudioProcessor source;
+    source.setCurrentProgram (4);
+    juce::MemoryBlock programFour;
+    source.getStateInformation (programFour);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (VelmorVerbAudioProcessor&)> later;
+        int program;
+    };
+    const std::vector<Case> cases{
+        {"state restored on another host thread", [&] (VelmorVerbAudioProcessor& p)
+         {
+             std::thread restore ([&]
+                                  { p.setStateInformation (programFour.getData(), (int) programFour.getSize()); });
+             restore.join();
+         },
+         4},
+        {"state restored on the message thread", [&] (VelmorVerbAudioProcessor& p)
+         { p.setStateInformation (programFour.getData(), (int) programFour.getSize()); },
+         4},
+        {"program chosen on the message thread", [] (VelmorVerbAudioProcessor& p)
+         { p.setCurrentProgram (2); },
+         2},
+    };
+
+    for (const auto& c : cases)
+    {
+        VelmorVerbAudioProcessor processor;
+        std::thread host ([&]
+                          { processor.setCurrentProgram (9); });
+        host.join();
+
+        c.later (processor);
+        processor.handleUpdateNowIfNeeded();
+
+        EXPECT_EQ (processor.getCurrentProgram(), c.program) << c.what;
+        expectSelection (processor, c.program, {});
+        expectValues (processor, valuesOf (getFactoryPrograms()[(size_t) c.program]), c.what);
+    }
+}
+
+TEST (FactoryPrograms, AChangeFromAnotherThreadWhileTheLastOneIsBeingSelectedIsSelectedToo)
+{
+    VelmorVerbAudioProcessor processor;
+
+    // The host's thread asks for program 5 just as the message thread writes the selection of 9.
+    struct HostAtTheWrongMoment : juce::ValueTree::Listener
+    {
+        VelmorVerbAudioProcessor& processor;
+        bool done = false;
+
+        explicit HostAtTheWrongMoment (VelmorVerbAudioProcessor& p)
+            : processor (p)
+        {
+        }
+
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (done || readPresetSelection (processor.parameters.state).program != 9)
+                return;
+            done = true;
+            std::thread host ([this]
+                              { processor.setCurrentProgram (5); });
+            host.join();
+        }
+    } host (processor);
+    processor.parameters.state.addListener (&host);
+
+    std::thread first ([&]
+                       { processor.setCurrentProgram (9); });
+    first.join();
+    processor.handleUpdateNowIfNeeded();
+    ASSERT_TRUE (host.done);
+    processor.handleUpdateNowIfNeeded();
+    processor.parameters.state.removeListener (&host);
+
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    expectSelection (processor, 5, {});
+    expectValues (processor, valuesOf (getFactoryPrograms()[5]), "after both updates");
 }
 
 TEST (FactoryPrograms, UserPresetsKeepTheLastFactoryIndex)
