@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -67,6 +68,12 @@ struct Rounds
     double median = 0.0, lowest = 0.0, highest = 0.0, wakeUpsPerSecond = 0.0;
 };
 
+Rounds summarise (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back(), 0.0};
+}
+
 Rounds summarise (const std::vector<LoopShare>& shares)
 {
     std::vector<double> percents;
@@ -77,8 +84,9 @@ Rounds summarise (const std::vector<LoopShare>& shares)
         wakeUps += share.wakeUpsPerSecond;
     }
 
-    std::sort (percents.begin(), percents.end());
-    return {percents[percents.size() / 2], percents.front(), percents.back(), wakeUps / (double) shares.size()};
+    auto rounds = summarise (std::move (percents));
+    rounds.wakeUpsPerSecond = wakeUps / (double) shares.size();
+    return rounds;
 }
 
 Rounds measureRounds (int rounds, double seconds)
@@ -158,22 +166,29 @@ int main (int argc, char** argv)
         processor.graphView = VerbGraph::overlapView;
         PlayingThread audio (processor, blockSize, sampleRate);
 
-        // Warm-up, then the audio thread alone.
+        // Audio playing: rounds alternate between the editor closed and open, so that both
+        // meet the same load of the machine; the audio thread's cost per block is taken in each.
         messageThreadPercent (1.0);
-        audio.takeMicrosecondsPerBlock();
-        const auto closedPlaying = measureRounds (rounds, seconds);
-        const auto closedBlock = audio.takeMicrosecondsPerBlock();
+        std::vector<LoopShare> closedPlaying, openPlaying;
+        std::vector<double> closedBlock, openBlock;
+        juce::Rectangle<int> editorSize;
+        for (int r = 0; r < rounds; ++r)
+        {
+            audio.takeMicrosecondsPerBlock();
+            closedPlaying.push_back (messageThreadShare (seconds));
+            closedBlock.push_back (audio.takeMicrosecondsPerBlock());
 
-        auto editorOwner = openEditor (processor, scratch);
-        auto& editor = *editorOwner;
-        messageThreadPercent (1.0);
-        audio.takeMicrosecondsPerBlock();
+            const auto editor = openEditor (processor, scratch);
+            messageThreadPercent (1.0);
+            editorSize = editor->getBounds();
+            audio.takeMicrosecondsPerBlock();
+            openPlaying.push_back (messageThreadShare (seconds));
+            openBlock.push_back (audio.takeMicrosecondsPerBlock());
+        }
 
-        const auto openPlaying = measureRounds (rounds, seconds);
-        const auto openBlock = audio.takeMicrosecondsPerBlock();
-
-        const auto editorSize = editor.getBounds();
-        editorOwner.reset();
+        std::vector<double> blockChange;
+        for (size_t r = 0; r < closedBlock.size(); ++r)
+            blockChange.push_back (closedBlock[r] > 0.0 ? 100.0 * (openBlock[r] - closedBlock[r]) / closedBlock[r] : 0.0);
 
         // Nothing changing: audio stopped and its OVERLAP history run out. Rounds alternate
         // between the editor at rest and a bare window with nothing in it but a tooltip window:
@@ -216,15 +231,17 @@ int main (int argc, char** argv)
 
         std::printf ("editor %d x %d, OVERLAP view; message thread in %d rounds of %.1f s: median (lowest..highest)\n", editorSize.getWidth(),
                      editorSize.getHeight(), rounds, seconds);
-        printRounds ("editor closed, audio playing:", closedPlaying);
-        printRounds ("editor open, audio playing:", openPlaying);
+        printRounds ("editor closed, audio playing:", summarise (closedPlaying));
+        printRounds ("editor open, audio playing:", summarise (openPlaying));
         printRounds ("editor open, nothing changing:", summarise (idleEditor));
         printRounds ("  a bare window, same rounds:", summarise (idleBare));
         printRounds ("  the editor's own share:", summarise (idleDifference));
         std::printf ("reference, one empty %d ms timer, editor closed:\n", VelmorScaledEditor::timerIntervalMs);
         printRounds ("", oneEmptyTimer);
-        std::printf ("audio thread per %d-sample block: editor closed %.1f us, open %.1f us (%+.1f %%)\n", blockSize, closedBlock, openBlock,
-                     closedBlock > 0.0 ? 100.0 * (openBlock - closedBlock) / closedBlock : 0.0);
+        const auto closed = summarise (closedBlock), open = summarise (openBlock), change = summarise (blockChange);
+        std::printf ("audio thread per %d-sample block, same rounds: editor closed %.1f us (%.1f..%.1f), open %.1f us (%.1f..%.1f)\n", blockSize,
+                     closed.median, closed.lowest, closed.highest, open.median, open.lowest, open.highest);
+        std::printf ("  open against closed, round by round: %+.1f %% (%+.1f..%+.1f)\n", change.median, change.lowest, change.highest);
     }
 
     UserPresetStore::setBaseFolderOverride (std::nullopt);
