@@ -2,11 +2,20 @@
 // signal in the same run: stereo noise bursts at 48 kHz in 512-sample blocks.
 //
 //   velmor_engine_bench [seconds] [rounds] [case] [engine]
+//   velmor_engine_bench --processes N [seconds]
 //
 // `seconds` of signal (default 20) per run, `rounds` (default 9, at least 7) runs of every
 // case; `case` (an index into the table) runs that case alone, for cachegrind or callgrind.
 // With the word `engine` after it the reference stays out of the run, so instruction and
 // cache-miss counts of the whole program are the engine's own (plus a fixed start-up).
+//
+// `--processes N` runs every case once in each of N fresh processes of this program and
+// gives the min, median and max across them: a process keeps its memory placement for its
+// whole life, so rounds inside one process never show how much that placement costs.
+//
+// Besides the playing cases the table has the quiet ones users meet between notes: digital
+// silence after the tail has died away, silence while a long tail still rings, and a short
+// note every four seconds.
 //
 // Build in Release. Within a run the engine and the reference take turns block by block and
 // are timed in thread CPU time. A round runs every case once, in a rotating order, each with
@@ -89,24 +98,36 @@ VerbSettings movingSettings (int blockIndex)
     return s;
 }
 
+enum class Input
+{
+    bursts,         // the noise bursts
+    silenceDead,    // silence, after a burst whose tail has died away
+    silenceRinging, // silence, after a burst whose tail rings on (DECAY 30 s)
+    sparseNotes,    // a 250 ms burst every 4 s
+};
+
 struct Case
 {
     const char* name;
     int type;
     Move move; // made once, at the second block, as a user turns a knob or picks a program
     bool moving;
+    Input input;
 };
 
 // clang-format off
 constexpr Case cases[] = {
-    // name                              type move                  moving
-    { "Room, defaults",                  0,   Move::none,           false },
-    { "Hall, defaults",                  1,   Move::none,           false },
-    { "Plate, defaults",                 2,   Move::none,           false },
-    { "Hall, after a SIZE move",         1,   Move::size,           false },
-    { "Hall, after a PRE-DELAY move",    1,   Move::preDelay,       false },
-    { "after a change to Big Hall",      1,   Move::programChange,  false },
-    { "every knob moving",               1,   Move::none,           true  },
+    // name                              type move                  moving input
+    { "Room, defaults",                  0,   Move::none,           false, Input::bursts         },
+    { "Hall, defaults",                  1,   Move::none,           false, Input::bursts         },
+    { "Plate, defaults",                 2,   Move::none,           false, Input::bursts         },
+    { "Hall, after a SIZE move",         1,   Move::size,           false, Input::bursts         },
+    { "Hall, after a PRE-DELAY move",    1,   Move::preDelay,       false, Input::bursts         },
+    { "after a change to Big Hall",      1,   Move::programChange,  false, Input::bursts         },
+    { "every knob moving",               1,   Move::none,           true,  Input::bursts         },
+    { "silence, tail dead",              1,   Move::none,           false, Input::silenceDead    },
+    { "silence, tail still ringing",     1,   Move::none,           false, Input::silenceRinging },
+    { "a note every 4 s, silence between", 1, Move::none,           false, Input::sparseNotes    },
 };
 // clang-format on
 
@@ -118,17 +139,71 @@ struct Timing
     double referenceNs = 0.0; // per stereo frame
 };
 
+// The signal of a case, and what the engine hears before the timing starts.
+struct CaseSignal
+{
+    Signal timed, before;
+};
+
+CaseSignal signalFor (const Case& c, const Signal& bursts)
+{
+    const auto frames = bursts.left.size();
+    const Signal silence{std::vector<float> (frames), std::vector<float> (frames)};
+    const int second = (int) sampleRate;
+
+    switch (c.input)
+    {
+        case Input::silenceDead:
+            return {silence, noiseBursts (8 * second)}; // the last burst's tail is long gone by the end
+        case Input::silenceRinging:
+            return {silence, noiseBursts (second / 4)};
+        case Input::sparseNotes:
+        {
+            Signal sparse = bursts;
+
+            for (size_t i = 0; i < frames; ++i)
+                if ((i / (size_t) second) % 4 != 0)
+                    sparse.left[i] = sparse.right[i] = 0.0f;
+
+            return {sparse, {}};
+        }
+        case Input::bursts:
+            break;
+    }
+
+    return {bursts, {}};
+}
+
 // One run of a case: the engine and juce::Reverb take turns block by block on the same
 // signal, so a busy neighbour on the machine slows both alike.
-Timing timeCase (const Signal& input, const Case& c, bool withReference = true)
+Timing timeCase (const Signal& bursts, const Case& c, bool withReference = true)
 {
     VerbSettings initial;
     initial.type = c.type;
+
+    if (c.input == Input::silenceRinging)
+        initial.decay = 30.0f;
+
     const VerbSettings moved = ControlMoves::after (c.move, initial);
+    const auto signal = signalFor (c, bursts);
+    const Signal& input = signal.timed;
 
     VerbEngine engine;
     engine.setSettings (initial);
     engine.prepare (sampleRate, 2);
+
+    if (!signal.before.left.empty())
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (size_t start = 0; start + blockSize <= signal.before.left.size(); start += blockSize)
+        {
+            std::copy_n (signal.before.left.data() + start, blockSize, block.getWritePointer (0));
+            std::copy_n (signal.before.right.data() + start, blockSize, block.getWritePointer (1));
+            engine.setSettings (initial);
+            engine.process (block);
+        }
+    }
 
     juce::Reverb reverb;
     reverb.setSampleRate (sampleRate);
@@ -176,10 +251,60 @@ Summary summarise (std::vector<double> values)
     const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
     return {median, values.front(), values.back()};
 }
+// Every case in `processes` fresh processes of this program, one case per process.
+int acrossProcesses (const char* self, int processes, double seconds)
+{
+    constexpr int numCases = (int) std::size (cases);
+    std::vector<std::vector<double>> engineNs ((size_t) numCases), referenceNs ((size_t) numCases);
+
+    for (int p = 0; p < processes; ++p)
+    {
+        for (int index = 0; index < numCases; ++index)
+        {
+            char command[1024];
+            std::snprintf (command, sizeof (command), "'%s' %g 1 %d", self, seconds, index);
+            FILE* child = popen (command, "r");
+
+            if (child == nullptr)
+                return 1;
+
+            char line[512];
+            double engine = -1.0, reference = -1.0;
+
+            while (std::fgets (line, sizeof (line), child) != nullptr)
+                if (const char* figures = std::strstr (line, "  "))
+                    std::sscanf (figures, " %lf ns/frame (juce::Reverb %lf)", &engine, &reference);
+
+            if (pclose (child) != 0 || engine < 0.0)
+                return 1;
+
+            engineNs[(size_t) index].push_back (engine);
+            referenceNs[(size_t) index].push_back (reference);
+        }
+    }
+
+    std::printf ("%.0f s of signal per case at %.0f Hz, %d-sample blocks, each case in %d fresh processes\n\n", seconds,
+                 sampleRate, blockSize, processes);
+    std::printf ("%-34s %9s %9s %9s %10s %12s %12s\n", "case (ns per stereo frame)", "min", "median", "max", "max / min",
+                 "juce median", "x juce");
+
+    for (int index = 0; index < numCases; ++index)
+    {
+        const auto s = summarise (engineNs[(size_t) index]);
+        const auto r = summarise (referenceNs[(size_t) index]);
+        std::printf ("%-34s %9.1f %9.1f %9.1f %10.2f %12.1f %12.2f\n", cases[index].name, s.low, s.median, s.high,
+                     s.high / s.low, r.median, s.median / r.median);
+    }
+
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp (argv[1], "--processes") == 0)
+        return acrossProcesses (argv[0], argc > 2 ? std::max (1, std::atoi (argv[2])) : 10, argc > 3 ? std::atof (argv[3]) : 10.0);
+
     const double seconds = argc > 1 ? std::atof (argv[1]) : 20.0;
     const int rounds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 9;
     const int onlyCase = argc > 3 ? std::atoi (argv[3]) : -1;

@@ -1,6 +1,7 @@
 #include "DelayMemory.h"
 
 #include <algorithm>
+#include <cmath>
 
 void DelayMemory::begin (bool countOnly) noexcept
 {
@@ -31,4 +32,34 @@ float* DelayMemory::take (std::size_t floats) noexcept
 
     std::fill_n (base + start, floats, 0.0f);
     return base + start;
+}
+
+void DelayMemory::clear() noexcept
+{
+    std::fill_n (base, used, 0.0f);
+}
+
+float DelayMemory::peakMagnitude() const noexcept
+{
+    // Eight running maxima, so the loop vectorises; a NaN sample makes its lane NaN and stays.
+    constexpr std::size_t lanes = 8;
+    float peaks[lanes] = {};
+    const std::size_t whole = used / lanes * lanes;
+
+    for (std::size_t i = 0; i < whole; i += lanes)
+        for (std::size_t j = 0; j < lanes; ++j)
+        {
+            const float magnitude = std::fabs (base[i + j]);
+            peaks[j] = magnitude > peaks[j] || magnitude != magnitude ? magnitude : peaks[j];
+        }
+
+    float peak = 0.0f;
+
+    for (std::size_t i = whole; i < used; ++i)
+        peak = std::fabs (base[i]) > peak || base[i] != base[i] ? std::fabs (base[i]) : peak;
+
+    for (float p : peaks)
+        peak = p > peak || p != p ? p : peak;
+
+    return peak;
 }

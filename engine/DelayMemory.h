@@ -36,6 +36,11 @@ public:
 
     std::size_t getSizeInFloats() const noexcept { return used; }
 
+    // Every line at once: silence them all, or find the loudest sample anywhere in them (a
+    // NaN anywhere gives NaN).
+    void clear() noexcept;
+    float peakMagnitude() const noexcept;
+
     static constexpr std::size_t cacheLineFloats = 16;    // 64 bytes
     static constexpr std::size_t setPatternFloats = 1024; // 4 KB: the span of the cache-set index bits of an L1 way
     static constexpr std::size_t staggerFloats = 7 * cacheLineFloats;

@@ -79,6 +79,24 @@ public:
         }
     }
 
+    // `count` samples of the engine at rest: input below the silence level and no wet
+    // signal, with one duck gain. Such input adds nothing a frame could show (its power is
+    // far below the -100 dB floor), so only the duck gain adds up; frames are still
+    // published on time.
+    void addSilence (float duckGain, int count, float decaySeconds) noexcept
+    {
+        while (count > 0)
+        {
+            const int32_t n = count < frameLength - frameCount ? count : frameLength - frameCount;
+            duckGainSum += (double) duckGain * (double) n;
+            count -= n;
+            frameCount += n;
+
+            if (frameCount >= frameLength)
+                publishFrame (decaySeconds);
+        }
+    }
+
     void publishFrame (float decaySeconds) noexcept;
 
     int32_t getFrameLength() const noexcept { return frameLength; }

@@ -1,5 +1,6 @@
 #include "TailNetwork.h"
 
+#include "LfoPhase.h"
 #include "PowerOfTwo.h"
 
 #include <algorithm>
@@ -61,4 +62,43 @@ void TailNetwork::setupType (const VerbTypeParams& type, double sampleRate) noex
     readAheadLimit = std::clamp ((int) shortest - 3, 1, maxRun);
     toneL = 0.0f;
     toneR = 0.0f;
+}
+
+void TailNetwork::skip (int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    for (size_t i = 0; i < numLines; ++i)
+        lfoPhase[i] = LfoPhase::skip (lfoPhase[i], lfoIncrement[i], (uint32_t) count);
+
+    if (coeffRamping)
+        for (int k = 0; k < count; ++k)
+            stepCoefficients();
+
+    writeIndex += (uint32_t) count;
+}
+
+void TailNetwork::silenceStates() noexcept
+{
+    shelves = ShelfStates{};
+    toneL = 0.0f;
+    toneR = 0.0f;
+}
+
+float TailNetwork::stateMagnitude() const noexcept
+{
+    // Lane by lane, so that the sum vectorises: the engine asks after every run.
+    Lines sum{};
+
+    for (const Lines* states : {&shelves.lowX1, &shelves.lowX2, &shelves.lowY1, &shelves.lowY2, &shelves.highY1, &shelves.highY2})
+        for (size_t i = 0; i < numLines; ++i)
+            sum[i] += std::fabs ((*states)[i]);
+
+    float total = std::fabs (toneL) + std::fabs (toneR);
+
+    for (float lane : sum)
+        total += lane;
+
+    return total;
 }

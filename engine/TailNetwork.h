@@ -62,6 +62,18 @@ public:
                      const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL, float* wetR,
                      Alongside&& alongside) noexcept;
 
+    // `count` samples of a rest with the lines silent: the modulation runs on, and the
+    // coefficients step on, exactly as if the samples had been processed.
+    void skip (int count) noexcept;
+
+    // The lines' contents are cleared with the engine's DelayMemory; these are the states
+    // outside it: the shelves and the tone filter.
+    void silenceStates() noexcept;
+
+    // The sum of the magnitudes of the shelves' and the tone filter's states: how loud the
+    // network rings at present, and NaN if anything in it went non-finite.
+    float stateMagnitude() const noexcept;
+
     // The loop length of a line in samples at a size scale: delay line plus loop allpass.
     double loopLengthSamples (int line, double sizeScale) const noexcept
     {

@@ -71,6 +71,7 @@ void VerbEngine::prepare (double newSampleRate, int newNumChannels)
 
     prepared = true;
     designCount = 0;
+    networkClears = 0;
     reset();
 }
 
@@ -87,6 +88,9 @@ void VerbEngine::reset()
 
     sampleCounter = 0;
     frameStats.reset();
+    resting = false;
+    silentSamples = 0;
+    restCheckAt = (int64_t) preDelay.getLength();
 
     sizeRamp.jumpTo (settings.size);
     preDelayRamp.jumpTo ((float) (settings.predelay * sampleRate / 1000.0));

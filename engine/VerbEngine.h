@@ -7,6 +7,7 @@
 #include "EarlyReflections.h"
 #include "FrameStats.h"
 #include "InputDiffuser.h"
+#include "InputGuard.h"
 #include "LinearRamp.h"
 #include "LowCutFilter.h"
 #include "OverlapHistory.h"
@@ -39,6 +40,19 @@ public:
     const VerbSettings& getSettings() const noexcept { return settings; }
     const OverlapHistory& getOverlapHistory() const noexcept { return history; }
 
+    // Between notes, once the input has been silent and the tail has died away below the
+    // silence level on every line, the engine clears its network and stops running it until
+    // the next audible input sample, which starts it again at that very sample. The
+    // controls, the modulation and the frame statistics keep time meanwhile, so the next
+    // note sounds as it would have without the rest.
+    bool isResting() const noexcept { return resting; }
+    void setRestAllowed (bool allowed) noexcept;
+
+    // The network state above which something has gone wrong: far above anything an input at
+    // the input ceiling can build up at any setting. Beyond it, or at a non-finite value,
+    // the network is cleared and the reverb carries on from silence.
+    static constexpr float runawayLevel = 1.0e7f;
+
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPrepared() const noexcept { return prepared; }
 
@@ -60,6 +74,7 @@ public:
     float getWetOutputGain() const noexcept { return wetGain.current; }
     int getCurrentType() const noexcept { return currentType; }
     int getDesignCount() const noexcept { return designCount; }
+    int getNetworkClears() const noexcept { return networkClears; }
 
 private:
     struct WetGain
@@ -99,20 +114,26 @@ private:
 
     static_assert (runLength <= TailNetwork::maxRun, "the tail takes a run in one piece");
 
-    // The low cut's output for the samples of one run.
-    struct LowCutRun
+    // The input of one run as the wet path hears it (see InputGuard); also the low cut's
+    // output for the samples of one run.
+    struct StereoRun
     {
         float left[runLength], right[runLength];
     };
 
     BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
+    void runNetwork (BlockPlan& plan, int numSamples) noexcept;
+    void restThrough (BlockPlan& plan, int count) noexcept;
+    void restSampleBySample (BlockPlan& plan, int count) noexcept;
+    void considerRest (int lastAudible, int numSamples) noexcept;
+    void clearNetwork() noexcept;
     void stepTypeFade (BlockPlan& plan) noexcept;
-    void processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept;
+    void processInputRun (const BlockPlan& plan, int count, const StereoRun& filtered, InputRun& run) noexcept;
     void readRestingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void readGlidingRun (const BlockPlan& plan, int count, InputRun& run) noexcept;
     void levelEarlyRun (const BlockPlan& plan, int count, InputRun& run) const noexcept;
-    void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept;
-    void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept;
+    void processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run, const StereoRun& heard) noexcept;
+    void processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run, const StereoRun& heard) noexcept;
     void finishBlock() noexcept;
 
     // The line length factor of a type at a size, and the early reflections at their level.
@@ -164,7 +185,8 @@ private:
         float lowCut = 0.0f, lowDamp = 0.0f, highDamp = 0.0f, decay = 0.0f, size = 0.0f;
         int32_t type = -1;
     } cache;
-    int designCount = 0; // designs run since prepare, for tests
+    int designCount = 0;   // designs run since prepare, for tests
+    int networkClears = 0; // times the safety net caught the network since prepare
 
     LinearRamp sizeRamp; // 0..1
 
@@ -172,6 +194,12 @@ private:
     DryWetMix mix;
     Ducker ducker;
     TypeFade fade;
+
+    // The rest between notes.
+    bool restAllowed = true;
+    bool resting = false;
+    int64_t silentSamples = 0; // since the last audible input sample
+    int64_t restCheckAt = 0;   // the silent stretch after which the network is next looked at
 
     uint64_t sampleCounter = 0;
     OverlapHistory history; // written by the audio thread only; its entries are atomics read by the editor

@@ -20,36 +20,67 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
     updateCoefficients (numSamples);
 
     auto plan = planBlock (block, channels, numSamples);
+    const int lastAudible = InputGuard::lastAudible (plan.left, plan.right, numSamples);
+    int start = 0;
+
+    if (resting)
+    {
+        // At rest up to the first audible sample; the network starts again right there.
+        start = lastAudible < 0 ? numSamples : InputGuard::firstAudible (plan.left, plan.right, numSamples);
+        restThrough (plan, start);
+        resting = start == numSamples;
+    }
+
+    if (start < numSamples)
+    {
+        plan.left += start;
+        plan.right += start;
+        runNetwork (plan, numSamples - start);
+    }
+
+    finishBlock();
+
+    if (restAllowed)
+        considerRest (lastAudible, numSamples);
+}
+
+void VerbEngine::runNetwork (BlockPlan& plan, int numSamples) noexcept
+{
     InputRun run;
-    LowCutRun lowCutRuns[2]; // this run's and the next run's
+    StereoRun heardRuns[2];    // this run's and the next run's input, as the wet path hears it
+    StereoRun lowCutRuns[2];   // this run's and the next run's low cut
     bool filteredAhead = false;
     const int samplesPerRun = plan.switchPending ? 1 : runLength;
+
+    InputGuard::safeRun (plan.left, heardRuns[0].left, std::min (samplesPerRun, numSamples));
+    InputGuard::safeRun (plan.right, heardRuns[0].right, std::min (samplesPerRun, numSamples));
 
     for (int start = 0, index = 0; start < numSamples; start += samplesPerRun, ++index)
     {
         const int count = std::min (samplesPerRun, numSamples - start);
-        const float* inL = plan.left + start;
-        const float* inR = plan.right + start;
-        LowCutRun& filtered = lowCutRuns[index % 2];
-        LowCutRun& nextFiltered = lowCutRuns[(index + 1) % 2];
+        const StereoRun& heard = heardRuns[index % 2];
+        StereoRun& nextHeard = heardRuns[(index + 1) % 2];
+        StereoRun& filtered = lowCutRuns[index % 2];
+        StereoRun& nextFiltered = lowCutRuns[(index + 1) % 2];
 
         if (plan.switchPending)
             stepTypeFade (plan);
 
         if (!filteredAhead)
-            lowCut.processRun (inL, inR, count, filtered.left, filtered.right);
+            lowCut.processRun (heard.left, heard.right, count, filtered.left, filtered.right);
 
         processInputRun (plan, count, filtered, run);
+
+        const int nextCount = std::min (samplesPerRun, numSamples - start - count);
+        InputGuard::safeRun (plan.left + start + count, nextHeard.left, nextCount);
+        InputGuard::safeRun (plan.right + start + count, nextHeard.right, nextCount);
 
         // Two chains of dependent per-sample steps go alongside the tail's loop, which has
         // time to spare between its own, instead of holding up loops of their own: the DUCK
         // envelope, which follows the input while DUCK is idle, ready for when it is turned
         // up; and the low cut of the next run. Not while a type switch may come, since the
         // switch designs the low cut anew.
-        const int nextCount = std::min (samplesPerRun, numSamples - start - count);
         const bool filterNext = !plan.switchPending && nextCount > 0 && nextCount <= count;
-        const float* nextL = inL + count;
-        const float* nextR = inR + count;
         LowCutFilter::Stepper lowCutStep (lowCut);
         const bool followEnvelope = plan.duckIdle;
         float envelope = ducker.envelope;
@@ -59,10 +90,10 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
                          [&] (int k)
                          {
                              if (followEnvelope)
-                                 envelope = ducker.followedEnvelope (envelope, inL[k], inR[k]);
+                                 envelope = ducker.followedEnvelope (envelope, heard.left[k], heard.right[k]);
 
                              if (filterNext && k < nextCount)
-                                 lowCutStep.step (nextL[k], nextR[k], nextFiltered.left[k], nextFiltered.right[k]);
+                                 lowCutStep.step (nextHeard.left[k], nextHeard.right[k], nextFiltered.left[k], nextFiltered.right[k]);
                          });
 
         ducker.envelope = envelope;
@@ -71,10 +102,20 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
             lowCutStep.finish (lowCut);
 
         filteredAhead = filterNext;
-        processWetRun (plan, start, count, run);
-    }
 
-    finishBlock();
+        // The safety net: a network that rings beyond anything the input can build up, or
+        // not at a finite value at all, is cleared, and this run's wet part with it.
+        if (!(tail.stateMagnitude() <= runawayLevel))
+        {
+            clearNetwork();
+            ++networkClears;
+            std::fill_n (run.toneL, count, 0.0f);
+            std::fill_n (run.toneR, count, 0.0f);
+            filteredAhead = false;
+        }
+
+        processWetRun (plan, start, count, run, heard);
+    }
 }
 
 VerbEngine::BlockPlan VerbEngine::planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept
@@ -118,7 +159,7 @@ void VerbEngine::stepTypeFade (BlockPlan& plan) noexcept
 
 // The pre-delay lines depend on the low-cut input alone, so a run of it is stored before the
 // wet path reads it.
-void VerbEngine::processInputRun (const BlockPlan& plan, int count, const LowCutRun& filtered, InputRun& run) noexcept
+void VerbEngine::processInputRun (const BlockPlan& plan, int count, const StereoRun& filtered, InputRun& run) noexcept
 {
     for (int k = 0; k < count; ++k)
         preDelay.writeAhead ((uint32_t) k, filtered.left[k], filtered.right[k]);
@@ -196,19 +237,19 @@ void VerbEngine::levelEarlyRun (const BlockPlan& plan, int count, InputRun& run)
 // The wet path of a run after the tail. Mostly DUCK is idle, no type fade runs, and the mix
 // rests: then the gains stay in registers and the frame statistics take the run at once.
 // Otherwise sample by sample.
-void VerbEngine::processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run) noexcept
+void VerbEngine::processWetRun (const BlockPlan& plan, int start, int count, const InputRun& run, const StereoRun& heard) noexcept
 {
     const bool steady = plan.duckIdle && !plan.switchPending && fade.fadeState == TypeFade::steady && mix.ramp.remaining == 0 && plan.stereo && !plan.dryOnly;
 
     if (!steady)
     {
         for (int k = 0; k < count; ++k)
-            processWetSample (plan, start + k, k, run);
+            processWetSample (plan, start + k, k, run, heard);
 
         return;
     }
 
-    float dryL[runLength], dryR[runLength], scaledL[runLength], scaledR[runLength];
+    float scaledL[runLength], scaledR[runLength];
     float* left = plan.left + start;
     float* right = plan.right + start;
     const float fadeGain = fade.fadeGain;
@@ -230,23 +271,24 @@ void VerbEngine::processWetRun (const BlockPlan& plan, int start, int count, con
         scaledR[k] = wetR * wetMix;
         left[k] = inL * dryGain + scaledL[k];
         right[k] = inR * dryGain + scaledR[k];
-        dryL[k] = inL;
-        dryR[k] = inR;
     }
 
     wetGain.current = gain;
-    frameStats.addRun (dryL, dryR, scaledL, scaledR, scaledL, scaledR, 1.0f, count, settings.decay);
+    frameStats.addRun (heard.left, heard.right, scaledL, scaledR, scaledL, scaledR, 1.0f, count, settings.decay);
     sampleCounter += (uint64_t) count;
 }
 
 // The wet path of sample n (sample k of its run) after the tail: wet gain, duck, mix, output
-// and the frame statistics.
-void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run) noexcept
+// and the frame statistics. The output takes the dry input as the host gave it; the duck and
+// the statistics take it as the wet path heard it.
+void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const InputRun& run, const StereoRun& heard) noexcept
 {
     const float inL = plan.left[n];
     const float inR = plan.right[n];
+    const float heardL = heard.left[k];
+    const float heardR = heard.right[k];
 
-    const float duckGain = plan.duckIdle ? 1.0f : ducker.process (inL, inR, sampleCounter, settings.duck);
+    const float duckGain = plan.duckIdle ? 1.0f : ducker.process (heardL, heardR, sampleCounter, settings.duck);
 
     if (!plan.switchPending)
         fade.advance (false); // fading in or steady: no switch in this block
@@ -274,7 +316,7 @@ void VerbEngine::processWetSample (const BlockPlan& plan, int n, int k, const In
         }
     }
 
-    frameStats.add (inL, inR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
+    frameStats.add (heardL, heardR, scaledL, scaledR, wL, wR, duckGain, settings.decay);
     ++sampleCounter;
 }
 
