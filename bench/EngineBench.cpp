@@ -154,7 +154,15 @@ CaseSignal signalFor (const Case& c, const Signal& bursts)
     switch (c.input)
     {
         case Input::silenceDead:
-            return {silence, noiseBursts (8 * second)}; // the last burst's tail is long gone by the end
+        {
+            // One burst, then silence long enough for its tail to die away and the rest to begin.
+            Signal before = noiseBursts (9 * second);
+
+            for (size_t i = (size_t) second / 4; i < before.left.size(); ++i)
+                before.left[i] = before.right[i] = 0.0f;
+
+            return {silence, before};
+        }
         case Input::silenceRinging:
             return {silence, noiseBursts (second / 4)};
         case Input::sparseNotes:
@@ -211,7 +219,7 @@ Timing timeCase (const Signal& bursts, const Case& c, bool withReference = true)
 
     const int numBlocks = (int) input.left.size() / blockSize;
     juce::AudioBuffer<float> engineBlock (2, blockSize), referenceBlock (2, blockSize);
-    double engineSeconds = 0.0, referenceSeconds = 0.0;
+    double engineSeconds = 0.0, referenceSeconds = 0.0, clockSeconds = 0.0;
 
     for (int index = 0; index < numBlocks; ++index)
     {
@@ -231,12 +239,17 @@ Timing timeCase (const Signal& bursts, const Case& c, bool withReference = true)
         engine.process (engineBlock);
         const double t2 = threadSeconds();
 
+        // The clock's own cost, taken off both: reading a thread's CPU time is a system call,
+        // small beside a playing block but not beside a resting one.
+        const double t3 = threadSeconds();
+        clockSeconds += threadSeconds() - t3;
+
         referenceSeconds += t1 - t0;
         engineSeconds += t2 - t1;
     }
 
     const double frames = (double) numBlocks * blockSize;
-    return {engineSeconds * 1.0e9 / frames, referenceSeconds * 1.0e9 / frames};
+    return {(engineSeconds - clockSeconds) * 1.0e9 / frames, (referenceSeconds - clockSeconds) * 1.0e9 / frames};
 }
 
 struct Summary

@@ -2,17 +2,17 @@
 
 namespace
 {
-constexpr int chunk = 16;
+constexpr int chunk = 64;
 
-// How many samples of a chunk are audible, without branches.
-int countAudible (const float* left, const float* right, int count) noexcept
+// Whether any sample of a chunk is audible, without branches.
+bool anyAudible (const float* left, const float* right, int count) noexcept
 {
-    int audible = 0;
+    uint32_t any = 0;
 
     for (int k = 0; k < count; ++k)
-        audible += (InputGuard::isAudible (left[k]) ? 1 : 0) + (InputGuard::isAudible (right[k]) ? 1 : 0);
+        any |= (uint32_t) InputGuard::isAudible (left[k]) | (uint32_t) InputGuard::isAudible (right[k]);
 
-    return audible;
+    return any != 0;
 }
 } // namespace
 
@@ -22,7 +22,7 @@ int InputGuard::firstAudible (const float* left, const float* right, int count) 
     {
         const int n = count - start < chunk ? count - start : chunk;
 
-        if (countAudible (left + start, right + start, n) == 0)
+        if (!anyAudible (left + start, right + start, n))
             continue;
 
         for (int k = start; k < start + n; ++k)
@@ -40,7 +40,7 @@ int InputGuard::lastAudible (const float* left, const float* right, int count) n
         const int n = end < chunk ? end : chunk;
         const int start = end - n;
 
-        if (countAudible (left + start, right + start, n) == 0)
+        if (!anyAudible (left + start, right + start, n))
             continue;
 
         for (int k = end - 1; k >= start; --k)

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // What the reverb takes from the host's input. Upstream plug-ins and broken files do send NaN,
 // infinite and absurdly large samples; one of them inside the feedback network would ring in
@@ -29,11 +31,16 @@ inline void safeRun (const float* __restrict in, float* __restrict out, int coun
         out[k] = safeSample (in[k]);
 }
 
-// A sample the reverb would answer: finite and above the silence level.
+// A sample the reverb would answer: finite and above the silence level. Tested on the bits of
+// the magnitude, which order positive floats as their values do and put the infinities and
+// NaN above every finite value: one unsigned comparison, which vectorises.
 inline bool isAudible (float x) noexcept
 {
-    const float magnitude = std::fabs (x);
-    return magnitude > silenceLevel && magnitude <= FLT_MAX;
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    constexpr uint32_t silenceBits = 0x33d6bf95u; // the bits of silenceLevel
+    constexpr uint32_t infinityBits = 0x7f800000u;
+    return (bits & 0x7fffffffu) - (silenceBits + 1u) < infinityBits - (silenceBits + 1u);
 }
 
 // The first sample of either channel that is audible, or `count` if none is. Chunks of

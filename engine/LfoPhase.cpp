@@ -1,6 +1,24 @@
 #include "LfoPhase.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+// The power of two just above a positive normal float, the top of its binade: its biased
+// exponent plus one, moved into a double's exponent field.
+double binadeTop (float value) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    const auto exponent = (uint64_t) ((bits >> 23) & 0xffu) - 127u + 1u;
+    const uint64_t topBits = (exponent + 1023u) << 52;
+    double top = 0.0;
+    std::memcpy (&top, &topBits, sizeof (top));
+    return top;
+}
+} // namespace
 
 float LfoPhase::skip (float phase, float increment, uint32_t count) noexcept
 {
@@ -9,13 +27,11 @@ float LfoPhase::skip (float phase, float increment, uint32_t count) noexcept
         phase = step (phase, increment);
         --count;
 
-        if (count == 0 || !(phase > 0.0f))
+        if (count == 0 || !(phase >= FLT_MIN))
             continue;
 
         // The binade [top / 2, top) holding the phase; top is at most 1, so no wrap is inside.
-        int exponent = 0;
-        std::frexp (phase, &exponent);
-        const double top = std::ldexp (1.0, exponent);
+        const double top = binadeTop (phase);
 
         // Steps whose exact sum stays below the top keep the grid; one short to be safe.
         const float amount = (phase + increment) - phase;

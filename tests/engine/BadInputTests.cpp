@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace EngineTestSupport;
 
@@ -97,6 +99,43 @@ float largestDifference (const Stereo& a, const Stereo& b, size_t from)
     return largest;
 }
 } // namespace
+
+TEST (VerbEngineBadInput, AudibleMeansFiniteAndAboveTheSilenceLevel)
+{
+    const float justAbove = std::nextafter (InputGuard::silenceLevel, 1.0f);
+
+    // clang-format off
+    const struct { float value; bool audible; } cases[] = {
+        { 0.0f,                          false }, { -0.0f,                          false },
+        { InputGuard::silenceLevel,      false }, { -InputGuard::silenceLevel,      false },
+        { justAbove,                     true  }, { -justAbove,                     true  },
+        { 0.5f,                          true  }, { -1.0e30f,                       true  },
+        { FLT_MAX,                       true  }, { FLT_MIN,                        false },
+        { infValue,                      false }, { -infValue,                      false },
+        { nanValue,                      false }, { -nanValue,                      false },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (InputGuard::isAudible (c.value), c.audible) << c.value;
+        EXPECT_TRUE (std::isfinite (InputGuard::safeSample (c.value))) << c.value;
+        EXPECT_LE (std::fabs (InputGuard::safeSample (c.value)), InputGuard::ceiling) << c.value;
+    }
+
+    // The first and last audible sample of a pair of channels, wherever it lies in the chunks.
+    for (int at : {0, 1, 63, 64, 65, 300, 511})
+    {
+        std::vector<float> left (512, 0.0f), right (512, nanValue);
+        right[(size_t) at] = 0.01f;
+        EXPECT_EQ (InputGuard::firstAudible (left.data(), right.data(), 512), at);
+        EXPECT_EQ (InputGuard::lastAudible (left.data(), right.data(), 512), at);
+    }
+
+    std::vector<float> silent (100, 1.0e-8f);
+    EXPECT_EQ (InputGuard::firstAudible (silent.data(), silent.data(), 100), 100);
+    EXPECT_EQ (InputGuard::lastAudible (silent.data(), silent.data(), 100), -1);
+}
 
 TEST (VerbEngineBadInput, OneBadSampleNeverLatchesTheReverb)
 {
