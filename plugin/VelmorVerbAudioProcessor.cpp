@@ -1,12 +1,14 @@
 #include "VelmorVerbAudioProcessor.h"
 
 #include "FactoryPrograms.h"
+#include "InputGuard.h"
 #include "ParameterLayout.h"
 #include "PresetSelection.h"
 #include "SafeXml.h"
 #include "StoredValues.h"
 #include "VelmorVerbAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -102,6 +104,25 @@ void VelmorVerbAudioProcessor::reset()
     engine.reset();
 }
 
+namespace
+{
+// The block's peak as the meter shows it. A sample that is not a finite number, or lies
+// beyond the level the reverb takes in, reads as that level: the meter shows the loudest it
+// can, never NaN or infinity, and the next clean block shows the real level again.
+float meteredPeak (const float* samples, int count) noexcept
+{
+    float peak = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float magnitude = std::fabs (samples[i]);
+        peak = std::max (peak, magnitude <= InputGuard::ceiling ? magnitude : InputGuard::ceiling);
+    }
+
+    return peak;
+}
+} // namespace
+
 void VelmorVerbAudioProcessor::measureLevels (const juce::AudioBuffer<float>& bus, int first) noexcept
 {
     const auto channels = bus.getNumChannels();
@@ -109,7 +130,7 @@ void VelmorVerbAudioProcessor::measureLevels (const juce::AudioBuffer<float>& bu
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        const auto peak = (channels > 0 && samples > 0) ? bus.getMagnitude (juce::jmin (ch, channels - 1), 0, samples) : 0.0f;
+        const auto peak = (channels > 0 && samples > 0) ? meteredPeak (bus.getReadPointer (juce::jmin (ch, channels - 1)), samples) : 0.0f;
         levels[(size_t) (first + ch)].store (peak, std::memory_order_relaxed);
     }
 }

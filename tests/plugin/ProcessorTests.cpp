@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include <limits>
+
 namespace
 {
 juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
@@ -64,6 +66,38 @@ TEST (Processor, LevelsReadThePeaksOfTheLastBlock)
     EXPECT_FLOAT_EQ (processor.getLevel (false, 1), 0.25f);
     EXPECT_FLOAT_EQ (processor.getLevel (true, 0), 0.5f);
     EXPECT_FLOAT_EQ (processor.getLevel (true, 5), 0.25f);
+}
+
+TEST (Processor, ABadSampleReadsAsTheLoudestLevelForOneBlockOnly)
+{
+    // NaN and infinities read as the loudest level the meter is given (the input ceiling,
+    // +36 dBFS), never as NaN or infinity; so does a finite sample beyond it. The next clean
+    // block reads its real peak.
+    const float bads[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 1.0e30f};
+
+    for (float bad : bads)
+    {
+        VelmorVerbAudioProcessor processor;
+        setParameter (processor, "mix", 0.0f);
+        prepare (processor, 2, 48000.0, 64);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        fill (buffer, 0, 0.5f);
+        fill (buffer, 1, 0.25f);
+        buffer.setSample (0, 17, bad);
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (processor.getLevel (false, 0), 64.0f) << bad;
+        EXPECT_EQ (processor.getLevel (true, 0), 64.0f) << bad; // the dry path passes it on
+        EXPECT_FLOAT_EQ (processor.getLevel (false, 1), 0.25f) << bad;
+
+        fill (buffer, 0, 0.5f);
+        fill (buffer, 1, 0.25f);
+        processor.processBlock (buffer, midi);
+        EXPECT_FLOAT_EQ (processor.getLevel (false, 0), 0.5f) << bad;
+        EXPECT_FLOAT_EQ (processor.getLevel (true, 0), 0.5f) << bad;
+    }
 }
 
 TEST (Processor, MonoLevelsShowTheSingleChannelTwice)
