@@ -56,6 +56,10 @@ bool renderPart (const RenderPart& part, const VerbSettings& renderSettings, int
     part.engine.earlyGain = part.earlyGain;
     part.engine.lateGain = part.lateGain;
 
+    // The whole response, down to its last faint samples: no rest once it falls below the
+    // engine's silence level.
+    part.engine.setRestAllowed (false);
+
     // Preparing an engine and growing the buffer are the slow steps of a fresh workspace: look
     // at the cancel test between them.
     if (cancelled (options))
