@@ -14,7 +14,8 @@ namespace PreviewMerge
 bool measuresBand (double centreHz, double sampleRate);
 
 // Fills in `preview` what it could not measure from `lastFinal`: the spectrum above the preview's
-// top, and the bands it does not measure well. Nothing is taken from a `lastFinal` that has no
-// tone analysis; a result that is not a preview is left alone.
+// top (its shape, joined to where the preview ends), and the bands it does not measure well.
+// Nothing is taken from a `lastFinal` that has no tone analysis; a result that is not a preview
+// is left alone.
 void keepUnmeasured (AnalysisResult& preview, const AnalysisResult& lastFinal);
 } // namespace PreviewMerge

@@ -120,9 +120,9 @@ private:
     OverlapDisplay overlap;
     OverlapTimeline timeline; // the OVERLAP paths, kept so that painting does not allocate
     std::unique_ptr<Analyzer> analyzer;
-    AnalysisResult shownResult;     // a preview with what it cannot measure kept from lastFullResult
-    AnalysisResult lastFullResult;  // the last final result with the tone analysis
-    AnalysisResult incomingResult;  // storage for the result being picked up
+    AnalysisResult shownResult;    // a preview with what it cannot measure kept from lastFullResult
+    AnalysisResult lastFullResult; // the last final result with the tone analysis
+    AnalysisResult incomingResult; // storage for the result being picked up
     int shownGeneration = 0;
     VerbSettings lastRequest;
     bool lastRequestHadTone = false;

@@ -49,12 +49,20 @@ double threadWorkSeconds()
 #endif
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
+
+// A test that drives the clock drives the work clock with it.
+VerbGraph::Analyzer::Clock workClockBesides (const VerbGraph::Analyzer::Clock& clock)
+{
+    if (clock)
+        return clock;
+    return threadWorkSeconds;
+}
 } // namespace
 
 VerbGraph::Analyzer::Analyzer (Clock clockToUse, Clock workClockToUse)
     : juce::Thread ("VELMOR ZOZI shape")
     , clock (std::move (clockToUse))
-    , workClock (workClockToUse ? std::move (workClockToUse) : clock ? clock : Clock (threadWorkSeconds))
+    , workClock (workClockToUse ? std::move (workClockToUse) : workClockBesides (clock))
 {
 }
 

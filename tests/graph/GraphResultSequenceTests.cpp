@@ -6,6 +6,7 @@
 #include "GraphDrawing.h"
 #include "GraphTestSupport.h"
 #include "InterfaceTypeface.h"
+#include "PreviewMerge.h"
 #include "ToneView.h"
 
 #include <atomic>
@@ -24,8 +25,8 @@ juce::Rectangle<int> verdictArea (const VerbGraph& graph)
 
 int colouredPixels (const juce::Image& image, juce::Rectangle<int> area)
 {
-    return EditorTest::countPixels (image, juce::Colour (GraphDrawing::Colours::green), 40, area)
-         + EditorTest::countPixels (image, juce::Colour (GraphDrawing::Colours::amber), 40, area);
+    const int green = EditorTest::countPixels (image, juce::Colour (GraphDrawing::Colours::green), 40, area);
+    return green + EditorTest::countPixels (image, juce::Colour (GraphDrawing::Colours::amber), 40, area);
 }
 
 // Ticks the graph, each time the analyzer has slept, until `done` holds; false after a minute.
@@ -150,22 +151,27 @@ TEST (GraphResultSequence, PreviewsKeepWhatTheyCannotMeasureAndTheFinalResultIsU
     EXPECT_EQ (preview.sampleRate, 24000.0);
     EXPECT_NEAR (preview.settings.highdamp, 0.7f, 1e-6f);
 
-    // The curve still reaches the top, with the last final result's points above the preview's.
+    // The curve still reaches the top: above the preview's own top (10.8 kHz at 24 kHz) it has
+    // the shape of the last final result, joined without a step to where the preview ends.
     ASSERT_EQ (preview.spectrumHz, before.spectrumHz);
-    size_t kept = 0, moved = 0;
+    size_t top = 0; // the preview's last centre
+    while (preview.spectrumHz[top + 1] <= 10800.0f)
+        ++top;
+    ASSERT_LT (top + 5, preview.spectrumHz.size());
+    const float join = preview.spectrumDb[top] - before.spectrumDb[top];
+    EXPECT_LT (join, -3.0f) << "more HIGH DAMP: the preview ends lower than the last final result there";
+    size_t moved = 0;
     for (size_t i = 0; i < preview.spectrumHz.size(); ++i)
     {
-        if (preview.spectrumHz[i] > 10800.0f)
+        if (i > top)
         {
-            EXPECT_EQ (preview.spectrumDb[i], before.spectrumDb[i]) << preview.spectrumHz[i] << " Hz";
-            ++kept;
+            EXPECT_FLOAT_EQ (preview.spectrumDb[i], before.spectrumDb[i] + join) << preview.spectrumHz[i] << " Hz";
         }
         else if (preview.spectrumDb[i] != before.spectrumDb[i])
         {
             ++moved;
         }
     }
-    EXPECT_GE (kept, 5u);
     EXPECT_GT (moved, 10u) << "the preview shows the move below its top";
 
     // The 8k band keeps its last final value; the 4k band shows the move.
@@ -187,4 +193,63 @@ TEST (GraphResultSequence, PreviewsKeepWhatTheyCannotMeasureAndTheFinalResultIsU
     ASSERT_EQ (final.settings.highdamp, wanted.settings.highdamp);
     expectSameMeasurement (final, wanted);
     EditorTest::savePicture (EditorTest::render (*fx.graph), "tone-final-highdamp");
+}
+
+// A preview takes nothing from a result that cannot stand for the final picture, and a final
+// result is never touched.
+TEST (PreviewMerge, KeepsOnlyFromAValidFinalResultWithTheToneAnalysis)
+{
+    AnalysisResult preview;
+    preview.valid = preview.full = preview.preview = true;
+    preview.sampleRate = 24000.0;
+    preview.spectrumHz = {5120.0f, 10240.0f};
+    preview.spectrumDb = {-6.0f, -12.0f};
+    preview.bandDecay.fill (1.0f);
+
+    AnalysisResult final;
+    final.valid = final.full = true;
+    final.spectrumHz = {5120.0f, 10240.0f, 14481.5f};
+    final.spectrumDb = {-3.0f, -9.0f, -15.0f};
+    final.bandDecay.fill (2.0f);
+
+    struct Case
+    {
+        const char* what;
+        bool previewIsPreview, finalValid, finalFull, finalPreview;
+        bool kept;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a final result with the tone analysis",   true,  true,  true,  false, true},
+        {"a final result without it (SHAPE)",        true,  true,  false, false, false},
+        {"a silent final result",                    true,  false, true,  false, false},
+        {"another preview",                          true,  true,  true,  true,  false},
+        {"into a final result",                      false, true,  true,  false, false},
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = preview;
+        p.preview = c.previewIsPreview;
+        auto f = final;
+        f.valid = c.finalValid;
+        f.full = c.finalFull;
+        f.preview = c.finalPreview;
+        PreviewMerge::keepUnmeasured (p, f);
+
+        EXPECT_EQ (p.spectrumHz.size(), c.kept ? 3u : 2u);
+        EXPECT_EQ (p.bandDecay[6], c.kept ? 2.0f : 1.0f);
+        EXPECT_EQ (p.bandDecay[5], 1.0f);
+        if (c.kept)
+        {
+            EXPECT_EQ (p.spectrumDb[2], -18.0f); // -15 moved down by the 3 dB the preview ends below
+        }
+    }
+
+    // At half rate the 8k band reaches past the top of the spectrum; at full rate every band fits.
+    EXPECT_TRUE (PreviewMerge::measuresBand (4000.0, 24000.0));
+    EXPECT_FALSE (PreviewMerge::measuresBand (8000.0, 24000.0));
+    EXPECT_TRUE (PreviewMerge::measuresBand (8000.0, 48000.0));
 }
