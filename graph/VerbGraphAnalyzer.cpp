@@ -12,13 +12,13 @@ namespace
 constexpr double restSeconds = 0.12; // a control resting this long gets the full measurement
 constexpr double previewIntervalSeconds = 0.25;
 constexpr double previewRate = 24000.0; // half rate: half the work while a control moves
+constexpr double fullRate = 48000.0;
 
 // While a control moves, the thread works at most this share of the time: after a preview (or a
 // full measurement that a newer request abandoned) that took t seconds of work, the next preview
 // waits until t / share has passed since it began. A long reverb then gets fewer previews instead
 // of keeping a core busy for as long as a host automates a knob.
 constexpr double movingShareOfCore = 0.04;
-constexpr double fullRate = 48000.0;
 constexpr int idleWaitMs = 250;
 constexpr int shortestWaitMs = 5;
 constexpr int stopTimeoutMs = 15000;
