@@ -66,7 +66,8 @@ void expectSameMeasurement (const AnalysisResult& a, const AnalysisResult& b)
 TEST (GraphResultSequence, SwitchingFromShapeShowsNoVerdictUntilTheToneAnalysisArrives)
 {
     velmor::useInterfaceTypefaceEverywhere();
-    juce::WaitableEvent slept, release;
+    juce::WaitableEvent slept;
+    juce::WaitableEvent release{true}; // stays open once the first frames are checked
     auto hooks = restedHooks (slept);
     auto fullStarts = std::make_shared<std::atomic<int>> (0);
     hooks.onFullMeasurementStart = [fullStarts, &release]

@@ -201,7 +201,8 @@ TEST (GraphRepaints, AMeasuredViewRepaintsItsReadoutOnlyWhenWhatItShowsChanges)
     for (const int view : {VerbGraph::shapeView, VerbGraph::toneView})
     {
         SCOPED_TRACE (view);
-        juce::WaitableEvent slept, release;
+        juce::WaitableEvent slept;
+        juce::WaitableEvent release{true}; // stays open: every held measurement goes on once released
         auto hold = std::make_shared<std::atomic<bool>> (false);
         auto hooks = restedHooks (slept);
         hooks.onFullMeasurementStart = [hold, &release]
