@@ -44,7 +44,13 @@ Summary summarise (const AnalysisResult& r)
     s.mids = r.bandDecay[3];
     s.lows = (r.bandDecay[0] + r.bandDecay[1]) / 2.0f;
     s.highs = (r.bandDecay[5] + r.bandDecay[6]) / 2.0f;
-    s.muddy = s.mids > 0.0f && s.lows >= muddyRatio * s.mids;
+
+    if (!r.full)
+        return s;
+
+    const bool lowsAudible = r.bandLevelDb[0] >= quietLowsDb || r.bandLevelDb[1] >= quietLowsDb;
+    const bool midsLinger = s.mids >= shortestLingeringSeconds;
+    s.muddy = s.mids > 0.0f && s.lows >= muddyRatio * s.mids && lowsAudible && midsLinger;
     s.clean = s.mids > 0.0f && s.lows < cleanRatio * s.mids;
     return s;
 }
@@ -144,7 +150,8 @@ Readout readoutFor (const AnalysisResult& r)
     out.highs = time (s.highs);
     out.lowsColour = s.muddy ? juce::Colour (GraphDrawing::Colours::amber) : juce::Colours::white;
 
-    if (!r.valid)
+    // Without the tone analysis the lows are unknown, not short: no verdict until it arrives.
+    if (!r.valid || !r.full)
         return out;
 
     const auto white = juce::Colours::white.withAlpha (0.85f);

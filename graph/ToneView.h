@@ -19,12 +19,19 @@ struct Summary
     float lows = 0.0f;  // mean of 125 and 250 Hz, seconds
     float mids = 0.0f;  // 1 kHz, seconds
     float highs = 0.0f; // mean of 4 and 8 kHz, seconds
-    bool muddy = false; // the lows ring (almost) as long as the mids
+    bool muddy = false; // the lows ring (almost) as long as the mids, loud enough and long enough to blur
     bool clean = false; // the lows are gone well before the mids
     float ringScale = 0.0f;
 };
 
-// An invalid result counts as all times 0 and neither verdict.
+// Lows ringing as long as the mids only blur the low end when there is something to blur: both
+// low bands must sit no more than 12 dB below the mids (LOW CUT high up leaves them far below),
+// and the mids must ring 0.3 s or longer (shorter, nothing lingers into the next note).
+constexpr float quietLowsDb = -12.0f;
+constexpr float shortestLingeringSeconds = 0.3f;
+
+// An invalid result counts as all times 0 and neither verdict; a result without the tone
+// analysis has only the mids and no verdict either.
 Summary summarise (const AnalysisResult&);
 
 struct Layout
@@ -70,7 +77,7 @@ struct Readout
 {
     juce::String lows, mids, highs;
     juce::Colour lowsColour;
-    int numVerdictBlocks = 0; // 0 without a valid result
+    int numVerdictBlocks = 0; // 0 without a valid result with the tone analysis
     std::array<GraphDrawing::TextBlock, 2> verdict;
 };
 

@@ -96,8 +96,10 @@ private:
     void installViewTooltip();
     void scanForToast();
     void requestMeasurement (int view);
+    void pickUpResult();
     void repaintChanged (int view);
     void askRepaint (juce::Rectangle<float> area);
+    int64_t measuredReadoutFingerprint (int view, float decay, float predelay) const;
 
     void drawStaticPicture (juce::Graphics&, int view) const;
     void drawOverlapContent (juce::Graphics&);
@@ -118,7 +120,9 @@ private:
     OverlapDisplay overlap;
     OverlapTimeline timeline; // the OVERLAP paths, kept so that painting does not allocate
     std::unique_ptr<Analyzer> analyzer;
-    AnalysisResult shownResult;
+    AnalysisResult shownResult;    // a preview with what it cannot measure kept from lastFullResult
+    AnalysisResult lastFullResult; // the last final result with the tone analysis
+    AnalysisResult incomingResult; // storage for the result being picked up
     int shownGeneration = 0;
     VerbSettings lastRequest;
     bool lastRequestHadTone = false;
@@ -133,6 +137,7 @@ private:
     int lastDrawnGeneration = 0;
     int lastToastTicks = 0;
     std::array<int64_t, 4> lastKeys{};
+    int64_t measuredReadoutInputs = 0, measuredReadoutKey = 0; // what the SHAPE or TONE readout was made of, and its texts
     TickReport report;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbGraph)

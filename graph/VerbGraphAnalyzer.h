@@ -10,9 +10,10 @@
 #include <functional>
 
 // Measures the reverb of the settings the graph asks for, on a thread of its own. Requests
-// made while a control moves are coalesced: a cheap 24 kHz preview at most every 250 ms, and
-// the full measurement once the control has rested for 120 ms. Results are published with a
-// version number that the graph polls.
+// made while a control moves are coalesced: a cheap 24 kHz preview at most every 250 ms (less
+// often when previews of a long reverb would keep the thread working more than 4 % of the
+// time), and the full measurement once the control has rested for 120 ms. Results are
+// published with a version number that the graph polls.
 //
 // The owner calls startThread() and, before it destroys anything the thread reads, stop().
 class VerbGraph::Analyzer : public juce::Thread
@@ -21,8 +22,10 @@ public:
     // Seconds on a monotonic clock with sub-millisecond resolution.
     using Clock = std::function<double()>;
 
-    // An empty clock means the high-resolution millisecond counter.
-    explicit Analyzer (Clock clock = {});
+    // An empty clock means the high-resolution millisecond counter. The work clock counts the
+    // seconds the analyzer thread has worked; empty, it is the thread's CPU time, or `clock` when
+    // that is given (a test then drives both).
+    explicit Analyzer (Clock clock = {}, Clock workClock = {});
     ~Analyzer() override;
 
     // Message thread: asks for a measurement of `settings` (the spectrum and all seven bands
@@ -39,9 +42,11 @@ public:
     void run() override;
 
     // For tests, set before startThread() and called on the analyzer thread: each time it goes
-    // to sleep (idle, or waiting for a moving control), and as a full measurement begins.
+    // to sleep (idle, or waiting for a moving control), and as a full measurement or a preview
+    // begins.
     std::function<void()> onSleep;
     std::function<void()> onFullMeasurementStart;
+    std::function<void()> onPreviewStart;
 
 private:
     struct Request
@@ -58,6 +63,7 @@ private:
     void waitForWork (int ms);
 
     const Clock clock;
+    const Clock workClock; // read on the analyzer thread only
 
     juce::CriticalSection lock;             // guards everything below but requestCounter; never held while rendering
     Request pendingRequest;                 // guarded by lock

@@ -5,6 +5,9 @@
 #include "GraphDrawing.h"
 #include "GraphParams.h"
 #include "OnScreen.h"
+#include "PreviewMerge.h"
+#include "ShapeView.h"
+#include "ToneView.h"
 #include "VerbGraphAnalyzer.h"
 #include "VerbGraphViewTab.h"
 
@@ -22,6 +25,13 @@ int64_t combineKey (std::initializer_list<int64_t> values)
     for (auto v : values)
         key = (int64_t) ((uint64_t) key * 1000003u + (uint64_t) v);
     return key;
+}
+
+int64_t textKey (const juce::String& text) { return text.hashCode64(); }
+
+int64_t textKey (const GraphDrawing::TextBlock& block)
+{
+    return combineKey ({block.first.hashCode64(), block.second.hashCode64(), (int64_t) block.colour.getARGB(), block.bold ? 1 : 0});
 }
 
 bool sameMeasuredSettings (const VerbSettings& a, const VerbSettings& b)
@@ -49,7 +59,7 @@ const VerbGraph::TickReport& VerbGraph::tick()
     if (view != overlapView)
         requestMeasurement (view);
 
-    analyzer->fetch (shownResult, shownGeneration);
+    pickUpResult();
     repaintChanged (view);
     return report;
 }
@@ -84,6 +94,19 @@ void VerbGraph::scanForToast()
         --toastTicks;
 }
 
+void VerbGraph::pickUpResult()
+{
+    if (!analyzer->fetch (incomingResult, shownGeneration))
+        return;
+
+    if (incomingResult.preview)
+        PreviewMerge::keepUnmeasured (incomingResult, lastFullResult);
+    else if (incomingResult.full && incomingResult.valid)
+        lastFullResult = incomingResult;
+
+    std::swap (shownResult, incomingResult);
+}
+
 void VerbGraph::requestMeasurement (int view)
 {
     auto settings = processor.makeEngineSettings();
@@ -100,6 +123,21 @@ void VerbGraph::requestMeasurement (int view)
     hasLastRequest = true;
     ++requestsPosted;
     report.requestPosted = true;
+}
+
+int64_t VerbGraph::measuredReadoutFingerprint (int view, float decay, float predelay) const
+{
+    if (view == shapeView)
+    {
+        const auto r = ShapeView::readoutFor (shownResult, decay, predelay);
+        return combineKey ({textKey (r.decay), textKey (r.measured), textKey (r.preDelay), textKey (r.early)});
+    }
+
+    const auto r = ToneView::readoutFor (shownResult);
+    int64_t key = combineKey ({textKey (r.lows), textKey (r.mids), textKey (r.highs), (int64_t) r.lowsColour.getARGB(), r.numVerdictBlocks});
+    for (int i = 0; i < r.numVerdictBlocks; ++i)
+        key = combineKey ({key, textKey (r.verdict[(size_t) i])});
+    return key;
 }
 
 void VerbGraph::askRepaint (juce::Rectangle<float> area)
@@ -145,12 +183,29 @@ void VerbGraph::repaintChanged (int view)
     const float decay = parameterValue (decayParamIndex, missingDecaySeconds);
     const float predelay = parameterValue (predelayParamIndex, 0.0f);
 
-    const std::array<int64_t, 4> keys{
-        combineKey ({view, overlap.hasPlayingData ? 1 : 0, percentShown ? juce::roundToInt (overlap.percentValue) : -1}),
-        combineKey ({view, juce::roundToInt (100.0f * decay)}),
-        combineKey ({view, overlap.levelShown ? juce::roundToInt (10.0f * overlap.levelValue) : -99999}),
-        view == overlapView ? combineKey ({-1}) : combineKey ({view, juce::roundToInt (predelay), shownGeneration}),
-    };
+    // The keys hold only what the current view's readout shows: the overlap statistics keep
+    // moving while audio plays, and a measured view must not repaint its readout for them.
+    std::array<int64_t, 4> keys{};
+
+    if (view == overlapView)
+    {
+        keys = {combineKey ({view, overlap.hasPlayingData ? 1 : 0, percentShown ? juce::roundToInt (overlap.percentValue) : -1}),
+                combineKey ({view, juce::roundToInt (100.0f * decay)}),
+                combineKey ({view, overlap.levelShown ? juce::roundToInt (10.0f * overlap.levelValue) : -99999}),
+                combineKey ({-1})};
+    }
+    else
+    {
+        // The texts are worked out again only when what they are made of changes.
+        const int64_t inputs = combineKey ({view, shownGeneration, view == shapeView ? juce::roundToInt (10000.0f * decay) : 0,
+                                            view == shapeView ? juce::roundToInt (1000.0f * predelay) : 0});
+        if (inputs != measuredReadoutInputs)
+        {
+            measuredReadoutInputs = inputs;
+            measuredReadoutKey = combineKey ({view, measuredReadoutFingerprint (view, decay, predelay)});
+        }
+        keys = {combineKey ({view}), combineKey ({view}), combineKey ({view}), measuredReadoutKey};
+    }
 
     if (contentChanged)
     {

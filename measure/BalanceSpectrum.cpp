@@ -75,6 +75,11 @@ bool accumulatePowerSpectrum (MeasureWorkspace& workspace, const std::vector<flo
     return true;
 }
 
+double balanceTopHz (double sampleRate)
+{
+    return std::min (topFractionOfRate * sampleRate, highestCentreHz);
+}
+
 void balanceSpectrum (const std::vector<double>& powerSpectrum, double sampleRate, std::vector<float>& centresHz,
                       std::vector<float>& levelsDb)
 {
@@ -83,7 +88,7 @@ void balanceSpectrum (const std::vector<double>& powerSpectrum, double sampleRat
 
     const double binHz = sampleRate / MeasureWorkspace::fftSize;
     const double reference = bandMean (powerSpectrum, binHz, referenceLowHz, referenceHighHz);
-    const double topHz = std::min (topFractionOfRate * sampleRate, highestCentreHz);
+    const double topHz = balanceTopHz (sampleRate);
 
     if (!(reference > 0.0) || topHz < lowestCentreHz)
         return;

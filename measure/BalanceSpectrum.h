@@ -13,7 +13,10 @@ namespace velmor
 bool accumulatePowerSpectrum (MeasureWorkspace& workspace, const std::vector<float>& samples,
                               const std::function<bool()>& shouldCancel);
 
-// The tonal balance: 1/6-octave bands from 20 Hz up to 0.45 x the rate (at most 20 kHz), each
+// The highest frequency the balance reaches at `sampleRate`: 0.45 x the rate, at most 20 kHz.
+double balanceTopHz (double sampleRate);
+
+// The tonal balance: 1/6-octave bands from 20 Hz up to balanceTopHz, each
 // as its mean power against the mean of 500 Hz to 2 kHz, in dB. Leaves both lists empty when
 // the reference band holds no energy.
 void balanceSpectrum (const std::vector<double>& powerSpectrum, double sampleRate, std::vector<float>& centresHz,

@@ -1,12 +1,15 @@
 // Costs of the reverb graph at the editor's size (758 x 272): one timer tick with nothing
 // changed, a full paint (static picture drawn again) and a cached repaint (one blit plus the live
-// parts) at display scales 1 and 2, and how long closing the graph blocks the message thread
-// while the analyzer measures a 10 s reverb.
+// parts) at display scales 1 and 2, how long closing the graph blocks the message thread while
+// the analyzer measures a 10 s reverb, and the analyzer thread's share of a core while a host
+// automates a measured control without pause, DECAY at 20 s, in each view.
 //
-//   velmor_graph_bench [paints] [repeats] [closings]
+//   velmor_graph_bench [paints] [repeats] [closings] [automation seconds]
+//   velmor_graph_bench automation [seconds]      (the automation cases alone)
 //
 // Build in Release. Paint and tick times are thread CPU time, best of `repeats` runs; closing
-// times are wall-clock, the worst of `closings` runs.
+// times are wall-clock, the worst of `closings` runs; the automation share is the analyzer
+// thread's CPU time over the wall-clock time of the run (20 s unless told).
 #include "../BenchTiming.h"
 #include "GraphBenchSupport.h"
 #include "MeasureReverb.h"
@@ -14,10 +17,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <pthread.h>
+#include <thread>
 
 namespace
 {
@@ -203,24 +211,173 @@ void benchmarkClosing (VelmorVerbAudioProcessor& processor, int closings)
     std::printf ("closing during a 10 s-decay full measurement: worst %.2f ms, mean %.2f ms over %d closings\n", worst,
                  sum / closings, closings);
 }
+// The CPU time of the analyzer thread, read from the message thread: the thread hands over its
+// clock the first time it goes to sleep.
+class AnalyzerClock
+{
+public:
+    VerbGraph::AnalyzerHooks hooks()
+    {
+        VerbGraph::AnalyzerHooks h;
+        h.onSleep = [state = state]
+        {
+            if (!state->known.load())
+            {
+                clockid_t id{};
+                if (pthread_getcpuclockid (pthread_self(), &id) == 0)
+                {
+                    state->id = id;
+                    state->known = true;
+                }
+            }
+        };
+        h.onFullMeasurementStart = [state = state]
+        { ++state->fullStarts; };
+        return h;
+    }
+
+    bool known() const { return state->known.load(); }
+    int fullStarts() const { return state->fullStarts.load(); }
+
+    double seconds() const
+    {
+        timespec t{};
+        clock_gettime (state->id, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+private:
+    struct State
+    {
+        std::atomic<bool> known{false};
+        clockid_t id{}; // written once before `known`
+        std::atomic<int> fullStarts{0};
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+// A host automating one measured control without pause: a new value every 10 ms (a triangle
+// between `low` and `high`, 4 s up and 4 s down), DECAY at 20 s, and the graph's timer ticking
+// every 50 ms on this thread. Reports the analyzer thread's share of one core, the results the
+// graph showed, and how many full measurements began (each one is thrown away by the next move).
+void benchmarkAutomation (VelmorVerbAudioProcessor& processor, double seconds)
+{
+    struct Case
+    {
+        int view;
+        const char* control;
+        float low, high;
+    };
+    // clang-format off
+    static constexpr Case cases[] = {
+        {VerbGraph::overlapView, "highdamp",  0.0f, 100.0f},
+        {VerbGraph::shapeView,   "highdamp",  0.0f, 100.0f},
+        {VerbGraph::shapeView,   "decay",    16.0f,  20.0f},
+        {VerbGraph::toneView,    "highdamp",  0.0f, 100.0f},
+        {VerbGraph::toneView,    "decay",    16.0f,  20.0f},
+        {VerbGraph::toneView,    "lowcut",   20.0f, 1000.0f},
+    };
+    // clang-format on
+
+    std::printf ("continuous automation, DECAY 20 s, %.0f s per case: analyzer thread CPU time / wall time\n", seconds);
+    std::printf ("%-8s %-9s %10s %10s %14s %13s\n", "view", "control", "% of core", "results", "longest gap", "full starts");
+
+    for (const auto& c : cases)
+    {
+        setParameter (processor, "decay", 20.0f);
+        setParameter (processor, "highdamp", 50.0f);
+        setParameter (processor, "lowcut", 150.0f);
+        setParameter (processor, c.control, c.low);
+        processor.graphView = c.view;
+
+        AnalyzerClock clock;
+        VerbGraph graph (processor, clock.hooks());
+        graph.setBounds (0, 0, 758, 272);
+        graph.setVisible (true);
+
+        // The measurement of the resting settings first, so that the run sees only the moves.
+        const auto rested = [&]
+        {
+            const auto& r = graph.getShownResult();
+            return c.view == VerbGraph::overlapView || (r.measured && !r.preview && (c.view != VerbGraph::toneView || r.full));
+        };
+        for (int i = 0; i < 2000 && !(rested() && clock.known()); ++i)
+        {
+            graph.tick();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        if (!clock.known())
+        {
+            std::printf ("%-8s %-9s the analyzer thread never slept\n", graph.getTab (c.view).getButtonText().toRawUTF8(), c.control);
+            continue;
+        }
+
+        const int fullsBefore = clock.fullStarts();
+        const double cpuStart = clock.seconds();
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (seconds));
+        auto next = start;
+        int step = 0, results = 0, lastGeneration = graph.getShownGeneration();
+        double lastResultAt = 0.0, longestGap = 0.0;
+
+        while (next < end)
+        {
+            const double phase = std::fmod (step * 0.01 / 8.0, 1.0); // 8 s per cycle
+            const double triangle = phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase;
+            setParameter (processor, c.control, c.low + (float) triangle * (c.high - c.low));
+
+            if (step % 5 == 0)
+            {
+                graph.tick();
+                const double at = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+                if (graph.getShownGeneration() != lastGeneration)
+                {
+                    lastGeneration = graph.getShownGeneration();
+                    ++results;
+                    longestGap = std::max (longestGap, at - lastResultAt);
+                    lastResultAt = at;
+                }
+            }
+
+            ++step;
+            next += std::chrono::milliseconds (10);
+            std::this_thread::sleep_until (next);
+        }
+
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double cpu = clock.seconds() - cpuStart;
+        longestGap = std::max (longestGap, wall - lastResultAt);
+        std::printf ("%-8s %-9s %9.2f%% %10d %12.2f s %13d\n", graph.getTab (c.view).getButtonText().toRawUTF8(), c.control,
+                     100.0 * cpu / wall, results, longestGap, clock.fullStarts() - fullsBefore);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const int paints = argc > 1 ? std::max (1, std::atoi (argv[1])) : 200;
+    const bool automationOnly = argc > 1 && std::strcmp (argv[1], "automation") == 0;
+    const int paints = !automationOnly && argc > 1 ? std::max (1, std::atoi (argv[1])) : 200;
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
     const int closings = argc > 3 ? std::max (1, std::atoi (argv[3])) : 20;
+    const int secondsArg = automationOnly ? 2 : 4;
+    const double automationSeconds = argc > secondsArg ? std::max (1.0, std::atof (argv[secondsArg])) : 20.0;
 
     const GraphBenchSession session ("velmor-graph-bench");
     {
         VelmorVerbAudioProcessor processor;
         processor.prepareToPlay (48000.0, 480);
+        if (automationOnly)
+        {
+            benchmarkAutomation (processor, automationSeconds);
+            return 0;
+        }
         playNotes (processor); // a full overlap history for the OVERLAP view to scan
         std::printf ("reverb graph 758 x 272, %d paints, best of %d\n", paints, repeats);
         benchmarkTick (processor, paints * 10, repeats);
         benchmarkPaints (processor, paints, repeats);
         benchmarkCancelGaps();
         benchmarkClosing (processor, closings);
+        benchmarkAutomation (processor, automationSeconds);
     }
     return 0;
 }

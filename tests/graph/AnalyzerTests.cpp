@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -282,4 +283,90 @@ TEST (Analyzer, RealClockMeasuresASingleRequest)
     EXPECT_TRUE (result.valid);
     EXPECT_EQ (result.settings.type, 2);
     EXPECT_FALSE (result.hasEarly);
+}
+
+// Previews of a long reverb take long: while the knob keeps moving, the thread then waits until a
+// preview's time is 4 % of the time since it began. Each preview here takes 1/64 s of the clock,
+// so they come every 0.39 s (7 requests apart) instead of every 250 ms (4 apart), and the full
+// measurement still follows 120 ms after the knob rests.
+TEST (Analyzer, SlowPreviewsComeLessOftenSoTheThreadStaysMostlyIdle)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    SleepCounter sleeps (analyzer);
+    analyzer.onPreviewStart = [&clock]
+    { clock.seconds = clock.seconds + 1.0 / 64.0; };
+    ASSERT_TRUE (analyzer.startThread());
+
+    constexpr int steps = 24; // 0 to 1.44 s in steps of 1/16 s
+    int version = 0;
+    std::vector<int> previewSteps;
+
+    for (int step = 0; step < steps; ++step)
+    {
+        clock.seconds = step / 16.0;
+        analyzer.request (settingsWithDecay (0.3f + 0.01f * (float) step), true);
+
+        const bool previewDue = step >= 2 && (step - 2) % 7 == 0; // 0.125 s, then at least 0.39 s apart
+
+        if (!previewDue)
+        {
+            EXPECT_TRUE (publishesNothing (analyzer, sleeps, version)) << "step " << step;
+            continue;
+        }
+
+        AnalysisResult preview;
+        ASSERT_TRUE (waitForResult (analyzer, preview, version)) << "step " << step;
+        EXPECT_TRUE (preview.preview);
+        previewSteps.push_back (step);
+    }
+
+    EXPECT_EQ (previewSteps, (std::vector<int>{2, 9, 16, 23}));
+
+    clock.seconds = steps / 16.0 + 0.12;
+    AnalysisResult full;
+    ASSERT_TRUE (waitForResult (analyzer, full, version));
+    EXPECT_FALSE (full.preview);
+    EXPECT_TRUE (full.full);
+}
+
+// A pause of the knob long enough to start the full measurement, then the knob moves on: the
+// abandoned measurement's time counts like a preview's, so the next preview waits for it.
+TEST (Analyzer, AnAbandonedFullMeasurementDelaysTheNextPreview)
+{
+    ManualClock clock;
+    VerbGraph::Analyzer analyzer (clock.function());
+    SleepCounter sleeps (analyzer);
+    HeldMeasurement held (analyzer);
+    ASSERT_TRUE (analyzer.startThread());
+
+    analyzer.request (settingsWithDecay (10.0f), true);
+    clock.seconds = 0.2; // rested: the full measurement begins
+    ASSERT_TRUE (held.started());
+
+    clock.seconds = 0.22; // 20 ms into it, the knob moves again
+    analyzer.request (settingsWithDecay (11.0f), true);
+    held.release();
+    ASSERT_TRUE (sleeps.seesTheNewMoment()); // the abandoned measurement is over
+
+    // Moving on, every 1/16 s: previews could start at 0.34 s, but none comes before
+    // 0.2 + 0.02 / 0.04 = 0.7 s.
+    int version = 0;
+    for (int step = 1; step <= 8; ++step)
+    {
+        const double time = 0.22 + step / 16.0;
+        clock.seconds = time;
+        analyzer.request (settingsWithDecay (11.0f + 0.01f * (float) step), true);
+
+        if (step < 8)
+        {
+            EXPECT_TRUE (publishesNothing (analyzer, sleeps, version)) << time << " s";
+            continue;
+        }
+
+        AnalysisResult preview;
+        ASSERT_TRUE (waitForResult (analyzer, preview, version));
+        EXPECT_TRUE (preview.preview);
+        EXPECT_EQ (version, 1) << "the abandoned measurement published nothing";
+    }
 }

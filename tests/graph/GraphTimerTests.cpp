@@ -2,6 +2,9 @@
 #include "GraphTestSupport.h"
 #include "VerbGraphViewTab.h"
 
+#include <atomic>
+#include <memory>
+
 using namespace GraphTest;
 
 namespace
@@ -180,14 +183,59 @@ TEST (GraphRepaints, NewOverlapFramesRepaintTheTimelineOnlyAndAToastTheWholeGrap
 
 TEST (GraphRepaints, MeasuredViewsRepaintTheWholeGraphAreaAndReadout)
 {
-    Fixture fx (1);
+    Fixture fx (2);
     fx.settle();
-    fx.graph->selectView (2);
+    fx.graph->selectView (1);
     fx.graph->tick();
     setParameter (*fx.processor, "predelay", 80.0f);
     const auto report = fx.graph->tick();
     EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().graphArea)));   // the toast
-    EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().readoutArea))); // PRE-DELAY shown there
+    EXPECT_TRUE (repainted (report, enclosing (fx.graph->getFrame().readoutArea))); // SHAPE shows PRE-DELAY there
+}
+
+// While audio plays the overlap statistics keep changing, but SHAPE and TONE do not show them.
+// A moved knob repaints a readout at once only where it is shown (DECAY and PRE-DELAY in SHAPE);
+// TONE's readout waits for the measurement of the new settings.
+TEST (GraphRepaints, AMeasuredViewRepaintsItsReadoutOnlyWhenWhatItShowsChanges)
+{
+    for (const int view : {VerbGraph::shapeView, VerbGraph::toneView})
+    {
+        SCOPED_TRACE (view);
+        juce::WaitableEvent slept;
+        juce::WaitableEvent release{true}; // stays open: every held measurement goes on once released
+        auto hold = std::make_shared<std::atomic<bool>> (false);
+        auto hooks = restedHooks (slept);
+        hooks.onFullMeasurementStart = [hold, &release]
+        {
+            if (hold->load())
+                release.wait (60000);
+        };
+        Fixture fx (view, hooks);
+        const juce::ScopeGuard releaseOnExit{[&release]
+                                             { release.signal(); }};
+        ASSERT_TRUE (waitForMeasurement (fx, slept));
+        for (int i = 0; i < 40; ++i)
+            fx.graph->tick(); // the toast of the settings has faded
+        hold->store (true);   // no new result can arrive from here on
+
+        const auto readout = enclosing (fx.graph->getFrame().readoutArea);
+        int readoutRepaints = 0;
+        for (int i = 0; i < 60; ++i)
+        {
+            play (*fx.processor, 0.05, (i / 6) % 2 == 0);
+            readoutRepaints += repainted (fx.graph->tick(), readout) ? 1 : 0;
+        }
+        EXPECT_EQ (readoutRepaints, 0);
+        EXPECT_TRUE (fx.graph->getOverlapDisplay().hasPlayingData); // what the OVERLAP readout shows did change
+        EXPECT_TRUE (fx.graph->getOverlapDisplay().levelShown);
+
+        setParameter (*fx.processor, "decay", 2.5f);
+        EXPECT_EQ (repainted (fx.graph->tick(), readout), view == VerbGraph::shapeView);
+        setParameter (*fx.processor, "predelay", 90.0f);
+        EXPECT_EQ (repainted (fx.graph->tick(), readout), view == VerbGraph::shapeView);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE (repainted (fx.graph->tick(), readout));
+    }
 }
 
 TEST (GraphTooltips, ReadoutTooltipOnlyOverTheReadoutWhileAPercentageIsShown)

@@ -20,30 +20,46 @@ AnalysisResult withLowsAndMids (float lows, float mids)
 }
 } // namespace
 
-TEST (ToneView, VerdictThresholdsAreInclusiveForMudAndExclusiveForClean)
+// The verdict from the ring times of lows and mids, and from how loud the two low bands are
+// against the mids: lows that are nearly gone, or mids too short to linger, blur nothing.
+TEST (ToneView, VerdictCases)
 {
     struct Case
     {
         float lows, mids;
+        float level125, level250; // dB against the 1 kHz band
         bool muddy, clean;
         const char* firstLine;
     };
     // clang-format off
     const Case cases[] = {
-        {2.0f,  2.0f, true,  false, "Lows ring as long"},
-        {1.9f,  2.0f, true,  false, "Lows ring as long"},   // exactly 0.95 of the mids
-        {1.89f, 2.0f, false, false, "Lows fade a little"},
-        {1.4f,  2.0f, false, false, "Lows fade a little"},  // exactly 0.7 of the mids
-        {1.39f, 2.0f, false, true,  "Lows fade before"},
-        {0.0f,  2.0f, false, true,  "Lows fade before"},
-        {1.0f,  0.0f, false, false, "Lows fade a little"},  // no mids to compare with
+        {2.0f,   2.0f,     0.0f,   0.0f, true,  false, "Lows ring as long"},
+        {1.9f,   2.0f,     0.0f,   0.0f, true,  false, "Lows ring as long"},   // exactly 0.95 of the mids
+        {1.89f,  2.0f,     0.0f,   0.0f, false, false, "Lows fade a little"},
+        {1.4f,   2.0f,     0.0f,   0.0f, false, false, "Lows fade a little"},  // exactly 0.7 of the mids
+        {1.39f,  2.0f,     0.0f,   0.0f, false, true,  "Lows fade before"},
+        {0.0f,   2.0f,     0.0f,   0.0f, false, true,  "Lows fade before"},
+        {1.0f,   0.0f,     0.0f,   0.0f, false, false, "Lows fade a little"},  // no mids to compare with
+        {2.0f,   2.0f,    -6.0f,  -3.0f, true,  false, "Lows ring as long"},   // lows a little quieter still blur
+        {2.0f,   2.0f,   -12.0f, -12.0f, true,  false, "Lows ring as long"},   // exactly 12 dB below: still there
+        {2.0f,   2.0f,   -30.0f,  -8.0f, true,  false, "Lows ring as long"},   // one low band loud enough
+        {2.0f,   2.0f,   -36.0f, -20.0f, false, false, "Lows fade a little"},  // LOW CUT took the lows away
+        {2.0f,   2.0f,   -30.0f, -12.1f, false, false, "Lows fade a little"},
+        {2.0f,   2.0f,  -100.0f,-100.0f, false, false, "Lows fade a little"},  // no low energy at all
+        {1.0f,   2.0f,   -30.0f, -20.0f, false, true,  "Lows fade before"},    // clean stays clean
+        {0.3f,   0.3f,     0.0f,   0.0f, true,  false, "Lows ring as long"},   // mids of 0.3 s linger
+        {0.29f,  0.29f,    0.0f,   0.0f, false, false, "Lows fade a little"},  // shorter: nothing lingers
+        {0.19f,  0.2f,     0.0f,   0.0f, false, false, "Lows fade a little"},
+        {0.1f,   0.2f,     0.0f,   0.0f, false, true,  "Lows fade before"},
     };
     // clang-format on
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.lows) + " / " + juce::String (c.mids));
-        const auto r = withLowsAndMids (c.lows, c.mids);
+        SCOPED_TRACE (juce::String (c.lows) + " / " + juce::String (c.mids) + " s, " + juce::String (c.level125) + " / " + juce::String (c.level250) + " dB");
+        auto r = withLowsAndMids (c.lows, c.mids);
+        r.bandLevelDb[0] = c.level125;
+        r.bandLevelDb[1] = c.level250;
         const auto s = ToneView::summarise (r);
         EXPECT_EQ (s.muddy, c.muddy);
         EXPECT_EQ (s.clean, c.clean);
@@ -58,6 +74,42 @@ TEST (ToneView, VerdictThresholdsAreInclusiveForMudAndExclusiveForClean)
         EXPECT_EQ (bars[0].colour, c.muddy ? juce::Colour (0xffe0a13a) : juce::Colour (0xff4fbf6b));
         EXPECT_EQ (bars[1].colour, bars[0].colour);
         EXPECT_EQ (bars[2].colour, juce::Colour (0xff4fbf6b));
+    }
+}
+
+// The same rule on real measurements: what the balance curve shows and the verdict agree.
+TEST (ToneView, VerdictCasesOfMeasuredReverbs)
+{
+    struct Case
+    {
+        float decay, lowcut, lowdamp;
+        bool muddy;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {3.0f,   40.0f,   0.0f, true},   // full lows ringing as long as the mids
+        {8.0f,  150.0f,   0.0f, true},
+        {3.0f, 1000.0f,   0.0f, false},  // LOW CUT at the top: the lows sit far below the mids
+        {0.2f,  150.0f,   0.0f, false},  // the shortest DECAY: nothing lingers
+        {3.0f,  150.0f, 100.0f, false},
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.decay) + " s, LOW CUT " + juce::String (c.lowcut) + " Hz, LOW DAMP " + juce::String (c.lowdamp));
+        VerbSettings settings;
+        settings.type = 1;
+        settings.decay = c.decay;
+        settings.lowcut = c.lowcut;
+        settings.lowdamp = c.lowdamp / 100.0f;
+        const auto r = measure (settings);
+        ASSERT_TRUE (r.valid && r.full);
+        const auto s = ToneView::summarise (r);
+        EXPECT_EQ (s.muddy, c.muddy) << "lows " << s.lows << " s, mids " << s.mids << " s, 125 Hz " << r.bandLevelDb[0]
+                                     << " dB, 250 Hz " << r.bandLevelDb[1] << " dB";
+        const auto readout = ToneView::readoutFor (r);
+        EXPECT_EQ (readout.verdict[0].colour == juce::Colour (0xffe0a13a), c.muddy);
     }
 }
 
@@ -77,15 +129,22 @@ TEST (ToneView, BeforeAnyResultTheReadoutShowsDashesAndNoVerdict)
     EXPECT_FALSE (ToneView::summarise (silent).muddy);
 }
 
-TEST (ToneView, AResultWithoutTheToneAnalysisShowsOnlyTheMids)
+// Measured while SHAPE was shown: the lows are unknown, not short, so there is no verdict yet.
+TEST (ToneView, AResultWithoutTheToneAnalysisShowsOnlyTheMidsAndNoVerdict)
 {
-    const auto r = measure (VerbSettings(), false);
+    VerbSettings settings;
+    settings.lowdamp = 0.0f;
+    settings.decay = 8.0f;
+    const auto r = measure (settings, false);
     ASSERT_TRUE (r.valid);
     const auto readout = ToneView::readoutFor (r);
     EXPECT_EQ (readout.lows, "--");
     EXPECT_EQ (readout.highs, "--");
     EXPECT_EQ (readout.mids, GraphDrawing::formatSeconds (r.bandDecay[3]));
-    EXPECT_EQ (readout.verdict[0].first, "Lows fade before"); // lows count as 0
+    EXPECT_EQ (readout.numVerdictBlocks, 0);
+    EXPECT_EQ (readout.lowsColour, juce::Colours::white);
+    const auto s = ToneView::summarise (r);
+    EXPECT_FALSE (s.muddy || s.clean);
 }
 
 TEST (ToneView, BarsScaleToTheLongestTimeAndLabelTheirBands)

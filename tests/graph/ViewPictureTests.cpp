@@ -105,13 +105,15 @@ TEST (ViewPictures, ToneOfRoomHallAndPlate)
     {
         const char* name;
         float type, decay, lowcut, lowdamp;
+        bool muddy;
     };
     // clang-format off
     const Case cases[] = {
-        {"tone-room-short",   0.0f, 0.6f,  80.0f, 0.0f},
-        {"tone-hall-long",    1.0f, 8.0f, 150.0f, 20.0f},
-        {"tone-hall-muddy",   1.0f, 3.0f,  40.0f,  0.0f},
-        {"tone-plate-lowcut", 2.0f, 2.5f, 600.0f, 80.0f},
+        {"tone-room-short",      0.0f, 0.6f,   80.0f,  0.0f, false}, // lows at 0.9 of the mids
+        {"tone-hall-long",       1.0f, 8.0f,  150.0f, 20.0f, false},
+        {"tone-hall-muddy",      1.0f, 3.0f,   40.0f,  0.0f, true},
+        {"tone-plate-lowcut",    2.0f, 2.5f,  600.0f, 80.0f, false},
+        {"tone-hall-lowcut-1000", 1.0f, 3.0f, 1000.0f,  0.0f, false}, // lows ring long but are gone
     };
     // clang-format on
 
@@ -132,6 +134,8 @@ TEST (ViewPictures, ToneOfRoomHallAndPlate)
 
         // The solid cap of the lowest bar is amber when the lows are muddy, else green.
         const auto summary = ToneView::summarise (result);
+        EXPECT_EQ (summary.muddy, c.muddy) << "lows " << summary.lows << " s, mids " << summary.mids << " s, 125 Hz "
+                                           << result.bandLevelDb[0] << " dB, 250 Hz " << result.bandLevelDb[1] << " dB";
         const auto bars = ToneView::barsFor (layout, result, summary);
         const auto cap = bars[0].cap.reduced (1.0f, 0.0f).toNearestInt();
         const int amber = EditorTest::countPixels (images[0], juce::Colour (GraphDrawing::Colours::amber), 30, cap);
