@@ -221,7 +221,10 @@ void VelmorScaledEditor::timerCallback()
 {
     if (fitTicks < fitTickCount)
     {
-        if (fitTicks++ == 0)
+        // Fitting sizes the window the editor sits in, so it waits for one. Until a host gives
+        // the editor its window, this timer may run on the plug-in's own message thread while
+        // the host's thread reads the editor's size; gaining the window restarts the count.
+        if (fitTicks++ == 0 && getPeer() != nullptr)
             fitToDisplay();
 
         applyScale();

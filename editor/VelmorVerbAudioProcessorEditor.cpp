@@ -169,10 +169,10 @@ bool VelmorVerbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void VelmorVerbAudioProcessorEditor::undo()
 {
-    processor.undoManager.undo();
+    processor.undo();
 }
 
 void VelmorVerbAudioProcessorEditor::redo()
 {
-    processor.undoManager.redo();
+    processor.redo();
 }

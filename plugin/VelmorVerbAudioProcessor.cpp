@@ -174,8 +174,21 @@ juce::AudioProcessorEditor* VelmorVerbAudioProcessor::createEditor()
     return new VelmorVerbAudioProcessorEditor (*this);
 }
 
+void VelmorVerbAudioProcessor::undo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.undo();
+}
+
+void VelmorVerbAudioProcessor::redo()
+{
+    const juce::ScopedLock lock (stateLock);
+    undoManager.redo();
+}
+
 void VelmorVerbAudioProcessor::toggleAB()
 {
+    const juce::ScopedLock lock (stateLock);
     flushParameterState();
 
     if (parameters.undoManager == nullptr)
@@ -190,6 +203,7 @@ void VelmorVerbAudioProcessor::toggleAB()
 
 void VelmorVerbAudioProcessor::loadUserPreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     flushParameterState();
 
     // applyPreset opens the "Preset" transaction; the selection joins it, so one undo returns both.
@@ -199,6 +213,7 @@ void VelmorVerbAudioProcessor::loadUserPreset (const juce::String& name)
 
 void VelmorVerbAudioProcessor::markUserPreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (stateLock);
     writePresetSelection ({PresetSelection::userPreset, name}, parameters.state, nullptr);
 }
 
@@ -226,6 +241,8 @@ void VelmorVerbAudioProcessor::setCurrentProgram (int index)
 
     if (isOnMessageThread())
     {
+        const juce::ScopedLock lock (stateLock);
+
         // The flushes keep earlier edits out of this step and pull the nine new values into it,
         // so one undo returns the previous values and selection together.
         flushParameterState();
@@ -264,6 +281,7 @@ void VelmorVerbAudioProcessor::handleAsyncUpdate()
     if (program >= 0)
     {
         // A host thread may already have asked for the next program meanwhile; that one stays.
+        const juce::ScopedLock lock (stateLock);
         writingPendingProgram = true;
         writePresetSelection ({program, {}}, parameters.state, nullptr);
         writingPendingProgram = false;
@@ -303,6 +321,7 @@ void VelmorVerbAudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
 
 void VelmorVerbAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     juce::ValueTree root (stateType);
     root.setProperty (currentProgramProperty, currentProgram.load(), nullptr);
     root.appendChild (parameters.copyState(), nullptr);
@@ -318,6 +337,7 @@ void VelmorVerbAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (xml == nullptr)
         return;
 
+    const juce::ScopedLock lock (stateLock);
     const auto wasRestoring = restoringState.exchange (true);
 
     if (xml->getTagName().equalsIgnoreCase (stateType.toString()))

@@ -71,8 +71,18 @@ public:
         current program, and the host hears of it unless a state restore is running. */
     void syncProgramFromState();
 
+    /** Undoes or redoes one step of the parameter history, under the state lock. */
+    void undo();
+    void redo();
+
+    /** Held by the host's state calls (save and restore) and by every writer of the parameter
+        tree on the plug-in's own message thread. On Linux that thread runs beside the host's
+        whenever the editor is closed, so a project saved while a program change lands would
+        otherwise copy a tree in the middle of a write. Never taken on the audio thread. */
+    juce::CriticalSection stateLock;
+
     juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState parameters;
+    juce::AudioProcessorValueTreeState parameters; // tree: written under stateLock, apart from the framework's own flushes (its lock)
     int graphView = 0; // message thread only
 
     /** The live engine's last eight seconds of playing; its entries are atomics, read without a lock. */

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -219,4 +221,50 @@ TEST_F (ProgramsAndState, BothSlotsAndTheProgramTravelToAnotherInstance)
     EXPECT_EQ (slotA->getIntAttribute ("presetProgram"), 3);
     EXPECT_EQ (Vst3Host::findParameter (*other.instance, "decay")->getCurrentValueAsText(), "4.20 s");
     EXPECT_EQ (Vst3Host::findParameter (*other.instance, "size")->getCurrentValueAsText(), "85 %");
+}
+
+// Hosts save projects on their own thread while program changes arrive from another, and the
+// plug-in records each program's selection on its own message thread meanwhile. Every state
+// saved in the middle of that must be whole, and once the changes stop the saved selection
+// settles on the program the host last heard of.
+TEST_F (ProgramsAndState, StatesSavedWhileProgramsChangeOnAnotherThreadAreWhole)
+{
+    constexpr int changes = 400;
+    std::atomic<bool> changing{true};
+
+    std::thread programChanges ([this, &changing]
+                                {
+        for (int i = 0; i < changes; ++i)
+        {
+            plugin().setCurrentProgram (i % 12);
+            if (i % 16 == 0)
+                juce::Thread::sleep (1); // lets the plug-in's message thread catch up now and then
+        }
+        changing = false; });
+
+    int saves = 0;
+    while (changing || saves < 50)
+    {
+        const auto blob = save (plugin());
+        const auto xml = HostState (blob).pluginXml();
+        ASSERT_NE (xml, nullptr) << "save " << saves;
+
+        const auto* params = xml->getChildByName ("PARAMS");
+        ASSERT_NE (params, nullptr) << xml->toString();
+        EXPECT_EQ (params->getNumChildElements(), 9) << xml->toString();
+        EXPECT_TRUE (juce::isPositiveAndBelow (xml->getIntAttribute ("currentProgram", -1), 12)) << xml->toString();
+        EXPECT_TRUE (juce::isPositiveAndBelow (params->getIntAttribute ("presetProgram", -100), 12)) << xml->toString();
+
+        // Now and then the host restores what it just saved, as an undo in the project does.
+        if (++saves % 8 == 0)
+            plugin().setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    programChanges.join();
+
+    const auto settled = waitForState (plugin(), [] (const juce::XmlElement& xml)
+                                       { return xml.getChildByName ("PARAMS")->getIntAttribute ("presetProgram", -100) == xml.getIntAttribute ("currentProgram", -1); });
+    ASSERT_NE (settled, nullptr);
+    EXPECT_EQ (settled->getChildByName ("PARAMS")->getIntAttribute ("presetProgram"), settled->getIntAttribute ("currentProgram"));
+    EXPECT_EQ (settled->getIntAttribute ("currentProgram"), plugin().getCurrentProgram());
 }

@@ -1,8 +1,64 @@
 #include "ThreadAllocationCounter.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <new>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define VELMOR_SANITIZER_ALLOCATOR 1
+#else
+    #define VELMOR_SANITIZER_ALLOCATOR 0
+#endif
+
+namespace
+{
+// Plain thread-local values: reading them allocates nothing, even in a thread's first call.
+thread_local bool counting = false;
+thread_local long allocations = 0;
+thread_local long frees = 0;
+} // namespace
+
+void ThreadAllocationCounter::startCountingThisThread() noexcept
+{
+    allocations = 0;
+    frees = 0;
+    counting = true;
+}
+
+ThreadAllocationCounter::Counts ThreadAllocationCounter::stopCountingThisThread() noexcept
+{
+    counting = false;
+    return {allocations, frees};
+}
+
+#if VELMOR_SANITIZER_ALLOCATOR
+
+// A sanitizer brings its own allocator and must see every allocation to do its work, so nothing
+// is replaced here: its hooks, called on every malloc, free and operator new or delete, count.
+// The sanitizer runtimes export the hook interface; g++ ships no header for it.
+    #include <cstddef>
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
+                                                         void (*freeHook) (const volatile void*));
+
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) noexcept
+{
+    if (counting)
+        ++allocations;
+}
+
+void countFree (const volatile void* p) noexcept
+{
+    if (p != nullptr && counting)
+        ++frees;
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
+} // namespace
+
+#else
+
+    #include <cerrno>
+    #include <cstdlib>
+    #include <new>
 
 // glibc's own allocator, which the replacements below forward to.
 extern "C"
@@ -16,11 +72,6 @@ extern "C"
 
 namespace
 {
-// Plain thread-local values: reading them allocates nothing, even in a thread's first call.
-thread_local bool counting = false;
-thread_local long allocations = 0;
-thread_local long frees = 0;
-
 void* counted (void* p) noexcept
 {
     if (counting)
@@ -53,19 +104,6 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
-
-void ThreadAllocationCounter::startCountingThisThread() noexcept
-{
-    allocations = 0;
-    frees = 0;
-    counting = true;
-}
-
-ThreadAllocationCounter::Counts ThreadAllocationCounter::stopCountingThisThread() noexcept
-{
-    counting = false;
-    return {allocations, frees};
-}
 
 extern "C"
 {
@@ -109,3 +147,5 @@ void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+
+#endif
