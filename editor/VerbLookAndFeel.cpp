@@ -1,6 +1,7 @@
 #include "VerbLookAndFeel.h"
 
 #include "InterfaceTypeface.h"
+#include "VelmorScaledEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,9 +34,21 @@ juce::Component* VerbLookAndFeel::getParentComponentForMenuOptions (const juce::
     if (auto* parent = options.getParentComponent())
         return parent;
 
-    for (auto* c = options.getTargetComponent(); c != nullptr; c = c->getParentComponent())
+    juce::Component* below = nullptr; // the editor's child on the way up from the target
+    for (auto* c = options.getTargetComponent(); c != nullptr; below = c, c = c->getParentComponent())
         if (dynamic_cast<juce::AudioProcessorEditor*> (c) != nullptr)
-            return c;
+            return dynamic_cast<VelmorScaledEditor::Canvas*> (below) != nullptr ? below : c;
 
     return nullptr;
+}
+
+void VerbLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator,
+                                                            int standardMenuItemHeight, int& idealWidth,
+                                                            int& idealHeight, const juce::PopupMenu::Options& options)
+{
+    LookAndFeel_V4::getIdealPopupMenuItemSizeWithOptions (text, isSeparator, standardMenuItemHeight, idealWidth,
+                                                          idealHeight, options);
+
+    if (auto* box = dynamic_cast<juce::ComboBox*> (options.getTargetComponent()))
+        idealWidth = juce::jmin (idealWidth, juce::jmax (box->getWidth(), maximumComboMenuItemWidth));
 }
