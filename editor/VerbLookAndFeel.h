@@ -30,6 +30,18 @@ public:
 
     static constexpr int maximumComboMenuItemWidth = 200;
 
+    /** Tooltips laid out by the editor's own line breaking (Japanese breaks between characters,
+        numbers kept with their units, no line starting with closing punctuation), in lines of
+        balanced length up to `maximumTooltipWidth`, centred, in a bold 13-unit font. */
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    static constexpr float maximumTooltipWidth = 400.0f;
+
+    /** The lines a tooltip shows. */
+    static juce::StringArray tooltipLines (const juce::String& text);
+
 private:
     VelmorKnobLookAndFeel knobLook;
 };
