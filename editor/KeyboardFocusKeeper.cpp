@@ -123,6 +123,5 @@ void KeyboardFocusKeeper::globalFocusChanged (juce::Component*)
     juce::MessageManager::callAsync ([keeper = juce::WeakReference<KeyboardFocusKeeper> (this)]
                                      {
                                          if (keeper != nullptr)
-                                             keeper->keyboardMayHaveMoved();
-                                     });
+                                             keeper->keyboardMayHaveMoved(); });
 }

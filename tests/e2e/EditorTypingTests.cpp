@@ -45,8 +45,7 @@ int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juc
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto pixel = image.getPixelAt (x, y);
-            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance
-                && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
+            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
                 ++count;
         }
     return count;

@@ -124,11 +124,21 @@ TEST_F (KeyboardAfterClick, TheOpenedValueBoxTakesTheTypingInEveryOrderOfFocusEv
             {
                 switch (*step)
                 {
-                    case 'L': peer().handleFocusLoss(); break;
-                    case 'G': peer().handleFocusGain(); break;
-                    case 'P': mouse (box, true); break;
-                    case 'R': mouse (box, false); break;
-                    default: runPostedWork(); break;
+                    case 'L':
+                        peer().handleFocusLoss();
+                        break;
+                    case 'G':
+                        peer().handleFocusGain();
+                        break;
+                    case 'P':
+                        mouse (box, true);
+                        break;
+                    case 'R':
+                        mouse (box, false);
+                        break;
+                    default:
+                        runPostedWork();
+                        break;
                 }
             }
             runPostedWork();
