@@ -31,6 +31,8 @@ LabeledKnob::LabeledKnob (juce::AudioProcessorValueTreeState& tree, const juce::
 
     if (auto* parameter = tree.getParameter (parameterId))
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, tree.undoManager);
+
+    builtWithLook = &getLookAndFeel();
 }
 
 void LabeledKnob::setTooltip (const juce::String& text)
@@ -48,6 +50,21 @@ LabeledKnob::Layout LabeledKnob::layoutFor (int width, int height)
     const auto top = (height - block) / 2;
     const auto caption = juce::jmin (block, captionHeight);
     return {{0, top, width, caption}, {0, top + caption, width, block - caption}};
+}
+
+void LabeledKnob::parentHierarchyChanged()
+{
+    // The slider makes its value box with the colours of the look it has at that moment (here,
+    // before any parent, the framework's default with its grey outline), and the framework makes
+    // it anew only when a look is set, not when the knob joins a parent that has one. So the knob
+    // catches up the first time it finds itself under another look.
+    if (&getLookAndFeel() != builtWithLook)
+        sendLookAndFeelChange();
+}
+
+void LabeledKnob::lookAndFeelChanged()
+{
+    builtWithLook = &getLookAndFeel();
 }
 
 void LabeledKnob::resized()

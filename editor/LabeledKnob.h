@@ -15,6 +15,8 @@ public:
     void setTooltip (const juce::String& text);
 
     void resized() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
     /** Caption and knob bounds in a component of width × height: a block of caption, knob and
         value box, centred vertically. */
@@ -32,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    const juce::LookAndFeel* builtWithLook = nullptr; // the look the value box was made with
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LabeledKnob)
 };

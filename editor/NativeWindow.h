@@ -8,7 +8,8 @@
 
 /** What the windowing system says about the native window behind a component: the small
     platform layer under `isOnScreen`. On Windows it asks user32 about the window handle and its
-    root window; elsewhere it asks the framework's peer, which is our top-level window. */
+    root window, on X11 the X server about the host's top-level window; otherwise it asks the
+    framework's peer. */
 namespace NativeWindow
 {
 /** False when the window system hides the peer's window (on Windows, when it or a parent window
@@ -18,9 +19,10 @@ bool isVisible (juce::ComponentPeer& peer);
 /** The peer's own minimised state, as juce::Component::isShowing() reads it. */
 bool isMinimised (juce::ComponentPeer& peer);
 
-/** True when a window that holds the peer's window, up to the root, is minimised. On systems
-    other than Windows the peer is the top-level window itself, so there is nothing further up
-    to ask. */
+/** True when the top-level window that holds the peer's window is minimised: in a host the
+    peer's window is a child of the host's window, which is the one the user minimises. On
+    Windows the root ancestor is asked, on X11 the first ancestor the window manager manages;
+    elsewhere the peer is the top-level window itself. */
 bool isTopLevelMinimised (juce::ComponentPeer& peer);
 
 /** Answers about a few windows, each kept for `lifetimeMs`. On X11 the framework asks the server

@@ -44,11 +44,13 @@ bool isMinimised (juce::ComponentPeer& peer)
                       { return peer.isMinimised(); });
 }
 
+#if !(JUCE_LINUX || JUCE_BSD) // X11 walks up to the host's window: NativeWindowX11.cpp
 bool isTopLevelMinimised (juce::ComponentPeer&)
 {
-    // The peer is the framework's top-level window, and isMinimised() has answered for it.
+    // Here the peer is the framework's top-level window, and isMinimised() has answered for it.
     return false;
 }
+#endif
 } // namespace NativeWindow
 
 #endif

@@ -181,6 +181,9 @@ void VelmorScaledEditor::resized()
 
 void VelmorScaledEditor::mouseDown (const juce::MouseEvent& e)
 {
+    // The editor hears every press inside it after the control did, focus grab included.
+    focusKeeper.keyboardMayHaveMoved();
+
     if (!e.mods.isRightButtonDown())
         return;
 
@@ -192,6 +195,27 @@ void VelmorScaledEditor::mouseDown (const juce::MouseEvent& e)
     }
 
     showUpdateCheckMenu (e);
+}
+
+void VelmorScaledEditor::mouseUp (const juce::MouseEvent&)
+{
+    // A release may have opened a field (a value box, the preset name entry) or the preset panel.
+    focusKeeper.keyboardMayHaveMoved();
+}
+
+void VelmorScaledEditor::focusGained (FocusChangeType)
+{
+    focusKeeper.keyboardMayHaveMoved();
+}
+
+void VelmorScaledEditor::focusLost (FocusChangeType)
+{
+    focusKeeper.keyboardMayHaveMoved();
+}
+
+void VelmorScaledEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    focusKeeper.keyboardMayHaveMoved();
 }
 
 void VelmorScaledEditor::visibilityChanged()

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "DownloadPage.h"
+#include "KeyboardFocusKeeper.h"
 #include "UpdateChecker.h"
 #include "VelmorUpdateDialog.h"
 
@@ -21,7 +22,11 @@
     The editor also carries the update check: it starts the background check when it opens
     (unless the settings tree's "updateCheckOff" is set), lays the update dialog over the whole
     window when a newer version is found that the user did not skip ("updateDismissed"), and
-    offers a right-click menu that switches the check on or off. Message thread only. */
+    offers a right-click menu that switches the check on or off.
+
+    The keyboard stays where a click or a key put it: a text field the editor opens keeps it
+    until it is committed or cancelled, whatever order the window's focus events arrive in
+    (`KeyboardFocusKeeper`). Message thread only. */
 class VelmorScaledEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -111,9 +116,21 @@ public:
     bool hasScaleFromFile() const noexcept { return scaleFromFile; }
     bool wasResizedByUser() const noexcept { return userResized; }
 
+    /** True while a text field inside the editor (a value box, the preset name entry) has the
+        keyboard: its keys are its own, Ctrl+Z and Ctrl+Y included. */
+    bool isTextFieldEditing() const { return focusKeeper.isTextFieldEditing(); }
+
+    /** Gives a key that reached the editor to the open field that should have had it, if one
+        waits for the keyboard; false otherwise. */
+    bool passKeyToWaitingField (const juce::KeyPress& key) { return focusKeeper.passKeyToWaitingField (key); }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void setScaleFactor (float newScale) override;
@@ -135,6 +152,9 @@ private:
     void setInternalSize (int width, int height);
     void writeScaleIfUserResized();
 
+    // First in, last out: children leaving move the keyboard. The canvas is what the overlay covers.
+    KeyboardFocusKeeper focusKeeper{*this, canvas, [this]
+                                    { return getOverlayComponent(); }};
     Canvas canvas;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<VelmorUpdateDialog> updateDialog;

@@ -141,14 +141,23 @@ void VelmorVerbAudioProcessorEditor::timerTick()
 
 bool VelmorVerbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // A key typed while the window's focus events were still settling belongs to the open field.
+    if (passKeyToWaitingField (key))
+        return true;
+
     const auto mods = key.getModifiers();
     if (!mods.isCommandDown())
         return false;
 
+    // While a field edits, its own undo and redo keys stay with it even when it has nothing to
+    // undo: they must never step the parameters behind the field's back.
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (isTextFieldEditing())
+        return code == 'Z' || code == 'Y';
+
     // Whatever the key, the live values go into the tree first, so a later step cannot absorb them.
     processor.flushParameterState();
 
-    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
     if (code == 'Z')
     {
         if (mods.isShiftDown())

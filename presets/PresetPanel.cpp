@@ -54,11 +54,37 @@ PresetPanel::PresetPanel (UserPresetStore& presetStore)
     cancelButton.onClick = [this]
     { cancelNaming(); };
     addChildComponent (cancelButton);
+
+    setUpKeyboardAccess();
 }
 
 PresetPanel::~PresetPanel()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     viewport.setViewedComponent (nullptr, false);
+}
+
+void PresetPanel::setUpKeyboardAccess()
+{
+    // The panel holds the keyboard itself when it opens, so keys reach it without a ring on any
+    // control; the first Tab then rings the first control.
+    setWantsKeyboardFocus (true);
+
+    // The viewport would be a Tab stop of its own with nothing to show for it; its cards are the stops.
+    viewport.setWantsKeyboardFocus (false);
+
+    // Tab order: the entry and its buttons while naming (the rest is disabled then), the
+    // categories, the cards, and the close button last. The ring is for keyboard users: a click
+    // on a button leaves the keyboard where it was, as a click on a card does.
+    int order = 1;
+    for (auto* control : std::initializer_list<juce::Component*>{&nameEditor, &confirmButton, &cancelButton})
+        control->setExplicitFocusOrder (order++);
+    for (auto* button : {&confirmButton, &cancelButton, &closeButton})
+        button->setMouseClickGrabsKeyboardFocus (false);
+    viewport.setExplicitFocusOrder (100);
+    closeButton.setExplicitFocusOrder (101);
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 void PresetPanel::show()
@@ -98,6 +124,8 @@ void PresetPanel::rebuildCategories()
             showCategory (i);
             repaint();
         };
+        button->setExplicitFocusOrder (10 + i);
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button, 0); // behind the naming veil
     }
 }
@@ -349,14 +377,53 @@ void PresetPanel::mouseUp (const juce::MouseEvent& e)
 
 bool PresetPanel::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey)
-        return false;
+    if (key == juce::KeyPress::escapeKey)
+    {
+        if (naming)
+            cancelNaming();
+        else
+            setVisible (false);
+        return true;
+    }
 
-    if (naming)
-        cancelNaming();
-    else
-        setVisible (false);
-    return true;
+    // With the keyboard on the panel itself, Tab goes to its first control and Shift+Tab to its
+    // last; from a control on, the framework moves it round the panel's own controls.
+    const auto tab = key.isKeyCode (juce::KeyPress::tabKey);
+    if (tab && hasKeyboardFocus (false))
+    {
+        const auto controls = createKeyboardFocusTraverser()->getAllComponents (this);
+        if (!controls.empty())
+            (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+        return true;
+    }
+
+    return false;
+}
+
+juce::Button* PresetPanel::focusedOwnButton() const
+{
+    // Cards draw their own ring; the panel rings its buttons.
+    auto* button = dynamic_cast<juce::Button*> (getCurrentlyFocusedComponent());
+    return button != nullptr && button->getParentComponent() == this ? button : nullptr;
+}
+
+void PresetPanel::globalFocusChanged (juce::Component*)
+{
+    auto* button = focusedOwnButton();
+    if (button != ringedButton.getComponent())
+    {
+        ringedButton = button;
+        repaint();
+    }
+}
+
+void PresetPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* button = focusedOwnButton(); button != nullptr && button->isShowing())
+    {
+        g.setColour (Content::focusBlue);
+        g.drawRoundedRectangle (button->getBounds().toFloat().reduced (1.0f), 4.0f, 2.0f);
+    }
 }
 
 void showSaveFailedAlert (bool english)

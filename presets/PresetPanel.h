@@ -8,8 +8,13 @@
 
 /** The preset browser the editor lays over its whole window: categories on the left, a card per
     preset on the right, and a card that stores the live settings under a new name. Its texts are
-    English or Japanese (`english`). Hidden until `show()`. Message thread only. */
-class PresetPanel : public juce::Component
+    English or Japanese (`english`). Hidden until `show()`.
+
+    The keyboard works inside it: it takes the focus when shown, Tab and Shift+Tab move a visible
+    ring through its controls (categories, cards, the close button; the name entry with its two
+    buttons while naming) without ever leaving it, and Escape closes it, or leaves naming.
+    Message thread only. */
+class PresetPanel : public juce::Component, private juce::FocusChangeListener
 {
 public:
     std::function<void()> onChanged;                      // after a save attempt or a delete
@@ -51,6 +56,7 @@ public:
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -69,6 +75,9 @@ private:
     };
 
     void paintNamingVeil (juce::Graphics& g);
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    juce::Button* focusedOwnButton() const;
+    void setUpKeyboardAccess();
     void rebuildCategories();
     void setControlsEnabled (bool enabled);
     void leaveNaming();
@@ -89,6 +98,7 @@ private:
     juce::TextButton confirmButton{"OK"};
     juce::TextButton cancelButton{"X"};
     bool naming = false;
+    juce::Component::SafePointer<juce::Button> ringedButton; // the button drawn with the focus ring
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPanel)
 };

@@ -4,8 +4,6 @@
 #include "SafeXml.h"
 #include "StoredValues.h"
 
-#include <algorithm>
-
 namespace
 {
 const juce::Identifier userPresetsType{"UserPresets"};
@@ -75,8 +73,13 @@ juce::File UserPresetStore::getUserPresetFile() const
 UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library) const
 {
     const auto file = getUserPresetFile();
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File() || !file.exists())
         return FileContent::missing;
+
+    // A folder (or anything else that is not a file) in the file's place hides whatever library
+    // was there; it is not an empty one.
+    if (!file.existsAsFile())
+        return FileContent::inaccessible;
 
     if (file.getSize() > maximumFileBytes)
         return FileContent::unreadable;
@@ -123,56 +126,68 @@ void UserPresetStore::load()
             tree = juce::ValueTree (userPresetsType);
             break;
     }
-
-    for (const auto& change : pending)
-        apply (change, tree);
 }
 
 bool UserPresetStore::writeFile()
 {
-    const auto file = getUserPresetFile();
-    if (file == juce::File())
+    return commit (nullptr);
+}
+
+bool UserPresetStore::commit (const Change* change)
+{
+    if (getUserPresetFile() == juce::File())
         return false;
 
     // Start from what is in the file now (another instance may have saved since we last looked)
-    // and put our own unsaved changes on top. An unreadable file is kept as ".bak" and our own
-    // view of the library stands in for it.
+    // and make the one change on top of it. Where there is no file, or an unreadable one (kept as
+    // ".bak"), our own view of the library stands in for it.
     juce::ValueTree library;
-    switch (readFile (library))
+    const auto content = readFile (library);
+    switch (content)
     {
         case FileContent::library:
-            for (const auto& change : pending)
-                apply (change, library);
-            tree = library;
             break;
         case FileContent::missing:
-            library = juce::ValueTree (userPresetsType);
-            for (const auto& change : pending)
-                apply (change, library);
-            tree = library;
+            library = tree.createCopy();
             break;
         case FileContent::unreadable:
             keepBackupOfUnreadableFile();
+            library = tree.createCopy();
             break;
         case FileContent::inaccessible:
-            // Another program may hold it for a moment; writing our own view over a library we
-            // cannot see could drop presets other instances stored.
+            // Another program may hold it for a moment, or something took its place: writing our
+            // own view over a library we cannot see could drop presets other instances stored.
             return false;
     }
 
+    const auto fileLibrary = library.createCopy();
+    if (change != nullptr)
+        apply (*change, library);
+
+    if (!writeLibrary (library))
+    {
+        // Nothing was written: the list goes on showing what the file holds.
+        if (content == FileContent::library)
+            tree = fileLibrary;
+        return false;
+    }
+
+    tree = library;
+    return true;
+}
+
+bool UserPresetStore::writeLibrary (const juce::ValueTree& library) const
+{
+    const auto file = getUserPresetFile();
     if (!file.getParentDirectory().createDirectory())
         return false;
 
-    const auto xml = tree.createXml();
+    const auto xml = library.createXml();
     if (xml == nullptr)
         return false;
 
     const auto text = xml->toString();
-    if (!AtomicFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
-
-    pending.clear();
-    return true;
+    return AtomicFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 juce::StringArray UserPresetStore::getPresetNames() const
@@ -198,8 +213,8 @@ bool UserPresetStore::saveCurrent (const juce::String& name)
     preset.setProperty (nameProperty, trimmed, nullptr);
     preset.appendChild (copy, nullptr);
 
-    record ({trimmed, preset});
-    return writeFile();
+    const Change change{trimmed, preset};
+    return commit (&change);
 }
 
 bool UserPresetStore::remove (const juce::String& name)
@@ -209,8 +224,8 @@ bool UserPresetStore::remove (const juce::String& name)
     if (!inFile && !contains (tree, name))
         return false;
 
-    record ({name, {}});
-    return writeFile();
+    const Change change{name, {}};
+    return commit (&change);
 }
 
 bool UserPresetStore::applyPreset (const juce::String& name)
@@ -251,16 +266,6 @@ bool UserPresetStore::applyPreset (const juce::String& name)
     return true;
 }
 
-void UserPresetStore::record (PendingChange change)
-{
-    // A later change of a name overrides an earlier one completely, so one entry per name is enough.
-    pending.erase (std::remove_if (pending.begin(), pending.end(), [&] (const PendingChange& c)
-                                   { return c.name == change.name; }),
-                   pending.end());
-    apply (change, tree);
-    pending.push_back (std::move (change));
-}
-
 juce::ValueTree UserPresetStore::findPreset (const juce::String& name) const
 {
     for (const auto& child : tree)
@@ -270,7 +275,7 @@ juce::ValueTree UserPresetStore::findPreset (const juce::String& name) const
     return {};
 }
 
-void UserPresetStore::apply (const PendingChange& change, juce::ValueTree& library)
+void UserPresetStore::apply (const Change& change, juce::ValueTree& library)
 {
     for (int i = library.getNumChildren(); --i >= 0;)
     {

@@ -3,14 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
-#include <vector>
 
 /** The user's own presets: one XML file per user, "UserPresets.xml" in the folder
     "Orvik/VELMOR ZOZI" under the application-data folder, shared by every instance.
 
-    Each instance keeps the library in a tree. Before every write it reads the file again and
-    puts its own unsaved saves and deletes on top of what is there, so presets that another
-    instance stored meanwhile survive. Writes replace the file in one rename, never in place.
+    Each instance keeps the library in a tree. A save or a delete reads the file again, makes its
+    one change on top of what is there (so presets that another instance stored meanwhile
+    survive) and replaces the file in one rename, never in place. The tree takes the new library
+    only once it is on disk: a save or delete that cannot be written changes nothing, in memory or
+    on disk, so the list never shows presets the file does not hold, nor loses ones it does.
     When the application-data folder cannot be determined, nothing is read or written anywhere.
     Message thread only. */
 class UserPresetStore
@@ -41,18 +42,20 @@ public:
     /** Reads the file; an unreadable one is copied to its ".bak" sibling and the library starts empty. */
     void load();
 
-    /** Merges this instance's unsaved changes into the file's current content and writes it. */
+    /** Rewrites the file from its current content (or from this instance's library where the file
+        is missing or unreadable) and takes that content as the library; false when it cannot. */
     bool writeFile();
 
     /** The names of the usable presets, in library order. */
     juce::StringArray getPresetNames() const;
 
     /** Stores the live settings under `name` (trimmed), replacing and moving to the end any
-        preset of that name. False for a blank name or when the file cannot be written; in the
-        latter case the library keeps the change in memory. */
+        preset of that name. False, with nothing changed, for a blank name or when the file cannot
+        be read back or written. */
     bool saveCurrent (const juce::String& name);
 
-    /** Deletes every preset of that exact name. False when there is none or the write fails. */
+    /** Deletes every preset of that exact name. False, with nothing changed, when there is none
+        or the file cannot be read back or written. */
     bool remove (const juce::String& name);
 
     /** Makes a stored preset live as one undoable "Preset" step; parameters it does not list go
@@ -60,8 +63,8 @@ public:
     bool applyPreset (const juce::String& name);
 
 private:
-    /** A save (with its preset) or a delete (without) not yet in the file. */
-    struct PendingChange
+    /** A save (with its preset) or a delete (without). */
+    struct Change
     {
         juce::String name;
         juce::ValueTree preset;
@@ -72,20 +75,20 @@ private:
         missing,
         library,
         unreadable,  // there, but not a preset library
-        inaccessible // there, but it could not be opened
+        inaccessible // there, but it could not be opened (or is not a file)
     };
 
     FileContent readFile (juce::ValueTree& library) const;
     void keepBackupOfUnreadableFile() const;
-    void record (PendingChange change);
+    bool commit (const Change* change);
+    bool writeLibrary (const juce::ValueTree& library) const;
     juce::ValueTree findPreset (const juce::String& name) const;
-    static void apply (const PendingChange& change, juce::ValueTree& library);
+    static void apply (const Change& change, juce::ValueTree& library);
     static bool contains (const juce::ValueTree& library, const juce::String& name);
 
     juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree tree; // the library as this instance sees it; message thread
     juce::File baseFolder;
-    std::vector<PendingChange> pending; // oldest first, at most one per name
 
     JUCE_DECLARE_NON_COPYABLE (UserPresetStore)
 };

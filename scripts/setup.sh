@@ -10,7 +10,7 @@ packages=(
     libxinerama-dev libxrandr-dev libxcursor-dev libfontconfig1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ninja-build ccache
-    xvfb xauth openbox
+    xvfb xauth openbox xdotool
     fonts-migmix fonts-ipafont-gothic
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
     lilv-utils jalv jackd2 python3

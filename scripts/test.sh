@@ -26,8 +26,11 @@ configure "$tests" RelWithDebInfo -DVELMOR_BENCH=ON
 cmake --build "$tests" --parallel "$jobs"
 
 # The other two targets before the final summary: the LV2 bundle just built, in Debian's LV2
-# tools and jalv; the Windows VST3, cross-built and checked under Wine.
+# tools and jalv, and typed into in jalv.gtk3's window; the Windows VST3, cross-built and checked
+# under Wine.
 bash "$root/scripts/lv2-check.sh" "$(dirname "$(artefact "$tests" lv2_bundle)")"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/scripts/with-window-manager.sh" \
+    bash "$root/scripts/lv2-typing-check.sh" "$(dirname "$(artefact "$tests" lv2_bundle)")"
 bash "$root/scripts/build-windows.sh"
 
 run_ctest "$tests"

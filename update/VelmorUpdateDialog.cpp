@@ -1,6 +1,7 @@
 #include "VelmorUpdateDialog.h"
 
 #include "InterfaceTypeface.h"
+#include "TextWrap.h"
 
 namespace
 {
@@ -108,7 +109,7 @@ VelmorUpdateDialog::VelmorUpdateDialog()
     styleLabel (changeLogHeading, 12.0f, true, captionColour);
 
     // Plain text only: whatever the feed sends is shown, never interpreted.
-    notesBox.setMultiLine (true, true);
+    notesBox.setMultiLine (true, false); // the dialog breaks the lines itself (showNotes)
     notesBox.setReadOnly (true);
     notesBox.setCaretVisible (false);
     notesBox.setScrollbarsShown (true);
@@ -152,7 +153,26 @@ void VelmorUpdateDialog::setContent (const juce::String& productTitle, const juc
                          juce::dontSendNotification);
 
     const auto shown = notes.trim();
-    notesBox.setText (shown.isNotEmpty() ? breakLongRuns (shown) : Texts::emptyChangeLog(), false);
+    notesText = shown.isNotEmpty() ? shown : Texts::emptyChangeLog();
+    notesWrapWidth = -1;
+    showNotes();
+}
+
+void VelmorUpdateDialog::showNotes()
+{
+    // The room for text in the box: its border, the indent on either side and the scroll bar
+    // that long notes bring go off its width.
+    const auto width = notesBox.getWidth() - notesBox.getBorder().getLeftAndRight() - 2 * notesBox.getLeftIndent()
+                       - getLookAndFeel().getDefaultScrollbarWidth();
+    if (width == notesWrapWidth)
+        return;
+
+    notesWrapWidth = width;
+    const auto font = notesBox.getFont();
+    notesBox.setText (width > 0 ? TextWrap::withLineBreaks (notesText, (float) width, [&font] (const juce::String& piece)
+                                                            { return font.getStringWidthFloat (piece); })
+                                : breakLongRuns (notesText),
+                      false);
     notesBox.moveCaretToTop (false);
 }
 
@@ -194,6 +214,7 @@ void VelmorUpdateDialog::resized()
     versionLine.setBounds (layout.versionLine);
     changeLogHeading.setBounds (layout.heading);
     notesBox.setBounds (layout.notes);
+    showNotes();
     updateButton.setBounds (layout.updateButton);
     laterButton.setBounds (layout.laterButton);
     skipButton.setBounds (layout.skipButton);

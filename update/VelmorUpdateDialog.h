@@ -54,7 +54,13 @@ public:
     juce::TextButton& getSkipButton() noexcept { return skipButton; }
     juce::TextButton& getLaterButton() noexcept { return laterButton; }
 
+    /** The notes as given (trimmed), before the box's line breaks. */
+    const juce::String& getNotes() const noexcept { return notesText; }
+
 private:
+    /** Shows the notes broken into lines for the box's width, once per width. */
+    void showNotes();
+
     juce::Label title;
     juce::Label versionLine;
     juce::Label changeLogHeading;
@@ -62,6 +68,8 @@ private:
     juce::TextButton updateButton;
     juce::TextButton skipButton;
     juce::TextButton laterButton;
+    juce::String notesText;
+    int notesWrapWidth = -1; // the text width the notes box's lines were broken for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmorUpdateDialog)
 };

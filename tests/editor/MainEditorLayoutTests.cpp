@@ -180,6 +180,42 @@ TEST_F (MainEditorTest, BrandButtonOpensTheMakersPageOnly)
     EXPECT_TRUE (velmor::isSafeDownloadPage (opened[0]));
 }
 
+// The value boxes sit on their panel without a frame: every pixel of the ring where a frame would
+// be drawn (the box's own edge) is the panel's colour.
+TEST_F (MainEditorTest, ValueBoxesHaveNoFrame)
+{
+    const auto image = EditorTest::render (editor->getCanvas());
+    const juce::Colour panel (0xFF161B26);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        auto& knob = editor->getKnob (k);
+        const juce::Label* box = nullptr;
+        for (auto* child : knob.slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                box = label;
+        ASSERT_NE (box, nullptr) << k;
+
+        const auto area = editor->getCanvas().getLocalArea (box, box->getLocalBounds());
+        ASSERT_EQ (area.getWidth(), 62) << k;
+        ASSERT_EQ (area.getHeight(), 15) << k;
+
+        int framePixels = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y : {area.getY(), area.getBottom() - 1})
+                framePixels += EditorTest::countPixels (image, panel, 3, {x, y, 1, 1}) == 0 ? 1 : 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x : {area.getX(), area.getRight() - 1})
+                framePixels += EditorTest::countPixels (image, panel, 3, {x, y, 1, 1}) == 0 ? 1 : 0;
+        EXPECT_EQ (framePixels, 0) << knob.getTitle();
+
+        // The value itself is still there, in white.
+        EXPECT_GT (EditorTest::countPixels (image, juce::Colours::white, 60, area), 10) << knob.getTitle();
+    }
+
+    EditorTest::savePicture (image.getClippedImage ({8, 336, 884, 138}), "value-boxes");
+}
+
 TEST_F (MainEditorTest, PictureShowsHeaderPanelsAndAccentStrips)
 {
     const auto image = EditorTest::render (editor->getCanvas());

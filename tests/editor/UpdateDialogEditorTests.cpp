@@ -116,7 +116,7 @@ TEST_F (UpdateDialogInEditor, LaterClosesTheDialogForThisEditorsLifetimeOnly)
     editor->refreshUpdateDialog();
     ASSERT_NE (editor->getUpdateDialog(), nullptr);
     EXPECT_EQ (editor->getUpdateDialog()->getVersionLine().getText(), versionLineFor ("1.0.1"));
-    EXPECT_EQ (editor->getUpdateDialog()->getNotesBox().getText(), UpdateChecker::defaultTestNotes());
+    EXPECT_EQ (editor->getUpdateDialog()->getNotes(), UpdateChecker::defaultTestNotes());
 
     click (editor->getUpdateDialog()->getLaterButton(), *editor);
     for (int tick = 0; tick < 3; ++tick)

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -325,7 +326,7 @@ TEST_F (UserPresets, WritesReplaceTheFileAndLeaveNoTemporaryFiles)
 }
 
 // The disk fills up in the middle of a write (here: a file size limit). The old file must stay
-// whole, the operation must say it failed, and the change must still reach the file later.
+// whole, the operation must say it failed, and neither the library nor the file may change.
 TEST_F (UserPresets, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
     auto store = makeStore();
@@ -351,10 +352,60 @@ TEST_F (UserPresets, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
     EXPECT_FALSE (removed);
     EXPECT_EQ (presetFileBytes(), old);
     EXPECT_TRUE (strayFiles().isEmpty()) << strayFiles().joinIntoString (", ");
-    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"Two", "Three", "Four"})); // kept in memory
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"One", "Two", "Three"}));
 
     ASSERT_TRUE (store->saveCurrent ("Five"));
-    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"Two", "Three", "Four", "Five"}));
+    EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One", "Two", "Three", "Five"}));
+}
+
+// Something takes the place of the file or of its folder while the plug-in runs. Saves and
+// deletes fail and change nothing; once the way is clear again, the next save writes every
+// preset the library held, not only the new one.
+TEST_F (UserPresets, ASaveOrDeleteThatCannotReachTheFileChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& presetFile)> block, unblock;
+    };
+
+    const auto moved = [] (const juce::File& presetFile)
+    { return presetFile.getParentDirectory().getSiblingFile ("moved away"); };
+
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [] (const juce::File& f)
+         { f.deleteFile(), f.createDirectory(); },
+         [] (const juce::File& f)
+         { f.deleteRecursively(); }},
+        {"a file in the folder's place",
+         [&] (const juce::File& f)
+         { f.getParentDirectory().moveFileTo (moved (f)), f.getParentDirectory().replaceWithText ("in the way"); },
+         [&] (const juce::File& f)
+         { f.getParentDirectory().deleteFile(), moved (f).moveFileTo (f.getParentDirectory()); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetFile().getParentDirectory().deleteRecursively();
+        auto store = makeStore();
+        for (auto name : {"One", "Two", "Three"})
+            ASSERT_TRUE (store->saveCurrent (name));
+        const juce::StringArray all{"One", "Two", "Three"};
+
+        c.block (presetFile());
+        EXPECT_FALSE (store->remove ("Two"));
+        EXPECT_FALSE (store->saveCurrent ("Four"));
+        EXPECT_EQ (store->getPresetNames(), all);
+        EXPECT_FALSE (store->applyPreset ("Four"));
+        EXPECT_TRUE (store->applyPreset ("Two"));
+
+        c.unblock (presetFile());
+        ASSERT_TRUE (store->saveCurrent ("Five"));
+        EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One", "Two", "Three", "Five"}));
+        EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"One", "Two", "Three", "Five"}));
+    }
 }
 
 TEST_F (UserPresets, AFolderThatCannotBeWrittenFailsTheSave)
@@ -385,6 +436,7 @@ TEST_F (UserPresets, AFolderThatCannotBeWrittenFailsTheSave)
     EXPECT_FALSE (removed);
     EXPECT_EQ (presetFileBytes(), old);
     EXPECT_EQ (UserPresetStore (processor.parameters, folder.folder).getPresetNames(), (juce::StringArray{"One"}));
+    EXPECT_EQ (store->getPresetNames(), (juce::StringArray{"One"}));
 }
 
 TEST_F (UserPresets, NoUsableFolderMeansNoReadsAndNoWrites)

@@ -209,7 +209,7 @@ TEST_F (PanelBehaviour, FactoryCardsHaveNoDeleteCorner)
     EXPECT_EQ (changes, 0);
 }
 
-TEST_F (PanelBehaviour, AFolderThatCannotBeWrittenShowsTheAlertAndKeepsTheSaveInMemory)
+TEST_F (PanelBehaviour, AFolderThatCannotBeMadeShowsTheAlertAndSavesNothing)
 {
     // A file where the plug-in's folder should be: the folder cannot be created.
     ASSERT_TRUE (temporary.folder.getChildFile ("Orvik").replaceWithText ("not a folder"));
@@ -223,16 +223,43 @@ TEST_F (PanelBehaviour, AFolderThatCannotBeWrittenShowsTheAlertAndKeepsTheSaveIn
     EXPECT_EQ (changes, 1);
     EXPECT_TRUE (panel.isVisible());
     EXPECT_FALSE (panel.isNaming());
-    EXPECT_EQ (cardTitles(), (juce::StringArray{"Room A", juce::String::fromUTF8 (u8"＋ 現在を保存")}));
+    EXPECT_EQ (cardTitles(), juce::StringArray{juce::String::fromUTF8 (u8"＋ 現在を保存")});
+}
 
-    // Deleting fails the same way, and the card goes all the same.
-    panel.english = true;
-    auto& roomA = card (0);
-    clickAt (roomA, inDeleteCorner (roomA));
+// The preset file turns into something the plug-in cannot read (here a folder). A delete and a
+// save fail with the alert and leave every card; once the file can be written again, the next
+// save keeps all of them.
+TEST_F (PanelBehaviour, AFailedDeleteOrSaveKeepsEveryCardAndTheNextSaveKeepsEveryPreset)
+{
+    for (auto name : {"One", "Two", "Three"})
+        ASSERT_TRUE (store.saveCurrent (name));
+    panel.show();
+    chooseCategory (myPresets);
+    const juce::StringArray allCards{"One", "Two", "Three", "+ Save Current"};
+    ASSERT_EQ (cardTitles(), allCards);
+
+    ASSERT_TRUE (presetFile().deleteFile());
+    ASSERT_TRUE (presetFile().createDirectory());
+
+    auto& two = card (1);
+    clickAt (two, inDeleteCorner (two));
     ASSERT_TRUE (dispatchUntil ([this]
-                                { return changes == 2; }));
-    EXPECT_EQ (alerts, (std::vector<bool>{false, true}));
-    EXPECT_EQ (cardTitles(), juce::StringArray{"+ Save Current"});
+                                { return changes == 1; }));
+    EXPECT_EQ (alerts, std::vector<bool>{true});
+    EXPECT_EQ (cardTitles(), allCards);
+
+    saveThroughPanel ("Four");
+    EXPECT_EQ (alerts, (std::vector<bool>{true, true}));
+    EXPECT_TRUE (saved.isEmpty());
+    EXPECT_EQ (cardTitles(), allCards);
+    EXPECT_TRUE (presetFile().isDirectory());
+
+    ASSERT_TRUE (presetFile().deleteRecursively());
+    saveThroughPanel ("Five");
+    EXPECT_EQ (alerts.size(), 2u);
+    EXPECT_EQ (saved, juce::StringArray{"Five"});
+    EXPECT_EQ (namesInFile(), (juce::StringArray{"One", "Two", "Three", "Five"}));
+    EXPECT_EQ (cardTitles(), (juce::StringArray{"One", "Two", "Three", "Five", "+ Save Current"}));
 }
 
 TEST_F (PanelBehaviour, JapaneseTextsKeepMyPresetsInEnglish)

@@ -257,11 +257,11 @@ TEST (UpdateDialog, SixtyThousandCharactersOfNotesScrollInTheBox)
     {
         const char* name;
         juce::String notes;
-        bool shownAsSent; // else with line breaks in runs too long for any box
+        bool shownAsSent; // else with line breaks where the lines are too long for the box
     };
     const Case cases[] = {
         {"lines", juce::String::repeatedString (juce::String::fromUTF8 ("・長い変更点 long change log line\n"), 2200), true},
-        {"one paragraph", juce::String::repeatedString ("word ", 12200), true},
+        {"one paragraph", juce::String::repeatedString ("word ", 12200), false},
         {"one word", juce::String::repeatedString ("x", 61000), false},
         {"short lines", juce::String::repeatedString ("x\n", 30500), true},
     };
@@ -279,12 +279,54 @@ TEST (UpdateDialog, SixtyThousandCharactersOfNotesScrollInTheBox)
         const auto image = EditorTest::render (dialog);
         std::cout << c.name << ": content and two renders " << juce::Time::getMillisecondCounterHiRes() - startMs << " ms\n";
 
+        EXPECT_EQ (dialog.getNotes(), c.notes.trim()) << c.name;
         if (c.shownAsSent)
             EXPECT_EQ (box.getText(), c.notes.trim()) << c.name;
         else
-            EXPECT_EQ (box.getText().removeCharacters ("\n"), c.notes.trim()) << c.name;
+            EXPECT_EQ (box.getText().removeCharacters ("\n"), c.notes.trim().removeCharacters ("\n")) << c.name;
         EXPECT_GT (box.getTextHeight(), box.getHeight() * 20) << c.name; // far taller than the box: it scrolls
         EXPECT_EQ (box.getBounds(), VelmorUpdateDialog::layoutFor (765, 408).notes) << c.name;
         EditorTest::savePicture (image, "update-dialog-765x408-long-scrolled-" + juce::String (c.name).replaceCharacter (' ', '-'));
     }
+}
+
+// Japanese notes break between characters by the usual rules, as the tooltips do: never before
+// closing punctuation, never inside "60 dB"; nothing but line breaks is added to the text.
+TEST (UpdateDialog, JapaneseNotesBreakBetweenCharactersByTheRules)
+{
+    VerbLookAndFeel look;
+    VelmorUpdateDialog dialog;
+    dialog.setLookAndFeel (&look);
+    dialog.setBounds (0, 0, 765, 408);
+    const auto notes = juce::String::fromUTF8 ("・残響が 60 dB 下がるまでの時間の計算を直しました。長い残響でも、グラフの表示が正しくなります（TONE タブ）。"
+                                               "低い音のにごりが 100 % の設定でも、中域と同じ長さで見えます。\n"
+                                               "・Faster graph drawing on large windows");
+    dialog.setContent ("VELMOR ZOZI", "1.0.0", "1.0.1", notes);
+
+    const auto shown = dialog.getNotesBox().getText();
+    EXPECT_EQ (shown.removeCharacters ("\n"), notes.removeCharacters ("\n"));
+    const auto lines = juce::StringArray::fromLines (shown);
+    EXPECT_GE (lines.size(), 3); // the Japanese paragraph takes two lines at least
+
+    const auto closing = juce::String::fromUTF8 ("。、）」％%・ー");
+    const auto font = dialog.getNotesBox().getFont();
+    auto at = notes.getCharPointer();
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        // Where the notes have no line break of their own, the box broke the line.
+        const auto startsParagraph = i == 0 || *(at - 1) == '\n';
+        if (!startsParagraph)
+        {
+            EXPECT_FALSE (closing.containsChar (lines[i][0])) << lines[i];
+            EXPECT_FALSE (lines[i - 1].trimEnd().endsWith ("60") || lines[i - 1].trimEnd().endsWith ("100")) << lines[i - 1];
+        }
+        EXPECT_LE (font.getStringWidthFloat (lines[i].trimEnd()), (float) dialog.getNotesBox().getWidth()) << lines[i];
+
+        at += lines[i].length();
+        if (*at == '\n')
+            ++at;
+    }
+
+    EditorTest::savePicture (renderOverEditor (dialog, 1.0f), "update-dialog-765x408-japanese-notes");
+    dialog.setLookAndFeel (nullptr);
 }

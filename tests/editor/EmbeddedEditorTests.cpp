@@ -1,0 +1,118 @@
+// The editor as hosts on Linux show it: a child X window inside the host's top-level window. The
+// host's window is the one the user minimises; the editor's own window never is.
+#include "MainEditorSupport.h"
+#include "OnScreen.h"
+#include "PlayingThread.h"
+#include "WindowManagerCheck.h"
+
+namespace
+{
+/** Counts the paints of the component it is set on (the framework paints the component into an
+    image and hands it here), and draws the picture as usual. */
+struct PaintCounter : juce::ImageEffectFilter
+{
+    int count = 0;
+
+    void applyEffect (juce::Image& image, juce::Graphics& g, float, float alpha) override
+    {
+        ++count;
+        g.setOpacity (alpha);
+        g.drawImageAt (image, 0, 0);
+    }
+};
+
+/** The host's top-level window: a title bar from the window manager and an empty plug-in area
+    that the editor's own window is put into. */
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    HostWindow()
+        : juce::DocumentWindow ("Host", juce::Colours::darkgrey, juce::DocumentWindow::allButtons, false)
+    {
+        setUsingNativeTitleBar (true);
+        area.setSize (800, 450);
+        setContentNonOwned (&area, true);
+        addToDesktop();
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override {}
+
+    juce::Component area;
+};
+} // namespace
+
+TEST (EmbeddedEditor, AMinimisedHostWindowStopsTheGraphAndTheMeter)
+{
+    ASSERT_TRUE (windowManagerIsRunning()) << "run through scripts/with-window-manager.sh";
+    reportXErrorsInsteadOfExiting();
+
+    ScratchFolder scratch;
+    OwnPresetFolder presets{scratch.folder};
+    VelmorVerbAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    HostWindow host;
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return host.getPeer() != nullptr && host.isShowing(); }));
+
+    auto editor = std::make_unique<VelmorVerbAudioProcessorEditor> (processor, scratch.folder);
+    editor->setVisible (true);
+    editor->addToDesktop (0, host.getPeer()->getNativeHandle()); // as the plug-in wrapper embeds it
+    ASSERT_NE (editor->getPeer(), nullptr);
+    editor->getGraph().selectView (VerbGraph::overlapView); // moves with every note played
+
+    PaintCounter graphPaints, meterPaints;
+    editor->getGraph().setComponentEffect (&graphPaints);
+    editor->getMeter().setComponentEffect (&meterPaints);
+
+    const auto paintsIn = [&] (int ms)
+    {
+        graphPaints.count = meterPaints.count = 0;
+        dispatchUntil ([]
+                       { return false; },
+                       ms);
+        return std::pair{graphPaints.count, meterPaints.count};
+    };
+
+    {
+        PlayingThread playing (processor, 480, 48000.0);
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return isOnScreen (editor->getMeter()) && editor->isShowing(); }));
+
+        const auto shown = paintsIn (1500);
+        EXPECT_GT (shown.first, 5);
+        EXPECT_GT (shown.second, 5);
+
+        host.setMinimised (true);
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return host.getPeer()->isMinimised(); }))
+            << "the window manager did not minimise the host's window";
+        EXPECT_FALSE (editor->getPeer()->isMinimised()); // a child window: its own state says nothing
+
+        // The host's state is asked again once the last answer is a quarter of a second old.
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return !isOnScreen (editor->getMeter()) && !isOnScreen (editor->getGraph()); },
+                                    1000));
+        paintsIn (200); // repaints asked for before the timers stopped
+        const auto minimised = paintsIn (1500);
+        EXPECT_EQ (minimised.first, 0);
+        EXPECT_EQ (minimised.second, 0);
+
+        host.setMinimised (false);
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return !host.getPeer()->isMinimised(); }));
+        ASSERT_TRUE (dispatchUntil ([&]
+                                    { return isOnScreen (editor->getMeter()) && isOnScreen (editor->getGraph()); },
+                                    1000));
+        const auto restored = paintsIn (1500);
+        EXPECT_GT (restored.first, 5);
+        EXPECT_GT (restored.second, 5);
+    }
+
+    editor->getGraph().setComponentEffect (nullptr);
+    editor->getMeter().setComponentEffect (nullptr);
+    editor->removeFromDesktop();
+    editor.reset();
+    processor.releaseResources();
+}
