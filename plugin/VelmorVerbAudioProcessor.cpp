@@ -60,6 +60,10 @@ VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
 
 VelmorVerbAudioProcessor::~VelmorVerbAudioProcessor()
 {
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        destructionLock.emplace();
+
+    cancelPendingUpdate();
     parameters.state.removeListener (this);
 }
 
@@ -303,7 +307,10 @@ void VelmorVerbAudioProcessor::syncProgramFromState()
     if (juce::isPositiveAndBelow (selection.program, numFactoryPrograms))
         currentProgram = selection.program;
 
-    if (!restoringState)
+    // A restored state is the host's own doing, and so is a program it picked on its own thread
+    // whose selection is being written now: it hears of neither, and the notice would otherwise
+    // reach it on the plug-in's message thread rather than its own.
+    if (!restoringState && !writingPendingProgram)
         updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 struct FactoryProgram;
 
@@ -19,6 +20,12 @@ class VelmorVerbAudioProcessor : public juce::AudioProcessor,
                                  public juce::AsyncUpdater,
                                  public juce::ValueTree::Listener
 {
+    // Hosts may destroy the plug-in on a thread of their own while the plug-in's message thread
+    // is in a timer or async callback that reads it (the parameter tree's flush, the pending
+    // program's selection). The destructor takes the message thread's lock and this, the first
+    // member, keeps it until every other member is gone.
+    std::optional<juce::MessageManagerLock> destructionLock;
+
 public:
     VelmorVerbAudioProcessor();
     ~VelmorVerbAudioProcessor() override;
