@@ -1,5 +1,8 @@
 #include "SafeXml.h"
 
+#include <set>
+#include <vector>
+
 namespace SafeXml
 {
 namespace
@@ -24,8 +27,9 @@ bool skipPast (juce::String::CharPointerType& p, const char* terminator)
 }
 
 /** Walks the markup the way the parser nests it and says whether the text stays within our
-    limits: no deeper than `maximumDepth`, no document type definition. Comments and CDATA are
-    skipped whole, quoted attribute values are not markup. */
+    limits: no deeper than `maximumDepth`, no document type definition, no processing
+    instruction inside the root element. Comments and CDATA are skipped whole, quoted attribute
+    values are not markup. */
 bool isAcceptable (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -44,6 +48,10 @@ bool isAcceptable (const juce::String& text)
 
         if (next == '?')
         {
+            // Inside an element, the parser loops for ever on a processing instruction that
+            // text follows. Ours carry only the declaration in front of the root.
+            if (depth > 0)
+                return false;
             if (!skipPast (p, "?>"))
                 return true; // unterminated: the parser refuses it
             continue;
@@ -111,6 +119,28 @@ bool isAcceptable (const juce::String& text)
 
     return true;
 }
+
+void keepFirstOfRepeatedProperties (juce::ValueTree& tree)
+{
+    std::set<juce::String> seen;
+    std::vector<std::pair<juce::Identifier, juce::var>> firstCopies;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (seen.insert (name.toString()).second)
+            firstCopies.emplace_back (name, tree[name]);
+    }
+
+    if ((int) firstCopies.size() != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+        for (const auto& [name, value] : firstCopies)
+            tree.setProperty (name, value, nullptr);
+    }
+
+    for (auto child : tree)
+        keepFirstOfRepeatedProperties (child);
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
@@ -120,6 +150,13 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 
     juce::XmlDocument document (text);
     return document.getDocumentElement();
+}
+
+juce::ValueTree toTree (const juce::XmlElement& element)
+{
+    auto tree = juce::ValueTree::fromXml (element);
+    keepFirstOfRepeatedProperties (tree);
+    return tree;
 }
 
 std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes)
@@ -137,7 +174,9 @@ std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return nullptr;
 
-    const auto length = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
-    return parse (juce::String::fromUTF8 (bytes + 8, (int) length));
+    // Text that is not valid UTF-8 is read as Windows-1252: the framework's plain UTF-8
+    // conversion would copy a broken sequence as it is, and walking that text reads past its end.
+    const auto length = juce::jmin (sizeInBytes - 8, storedLength);
+    return parse (juce::String::createStringFromData (bytes + 8, length));
 }
 } // namespace SafeXml
