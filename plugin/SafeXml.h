@@ -4,15 +4,16 @@
 
 #include <memory>
 
-/** Parsing XML that comes from outside the plug-in (host state blobs, the shared preset file).
+/** Parsing XML that comes from outside the plug-in (host state blobs, the shared preset file,
+    the window settings file).
 
-    The framework's parser recurses once per nesting level and expands entities declared in a
-    document type definition, recursively and without a limit, so a deeply nested document or a
-    self-referencing entity would overflow the stack of whatever thread the host uses, and it
-    never gets past a processing instruction followed by text inside an element. Our own
-    documents are a few levels deep and carry neither a document type definition nor
-    instructions inside the root, so anything else is treated as unreadable before the parser
-    sees it. */
+    The framework's parser recurses once per nesting level, expands entities declared in a
+    document type definition recursively and without a limit, never gets past a processing
+    instruction followed by text inside an element, and recovers from errors in ways that make it
+    read another nesting than the text shows. A hostile document could overflow the stack of
+    whatever thread the host uses or hold it for ever. Our own documents are a few levels deep,
+    plainly formed, and carry neither a document type definition nor instructions inside the
+    root, so anything else is treated as unreadable before the parser sees it. */
 namespace SafeXml
 {
 /** Deeper documents are refused; ours nest at most five levels. */

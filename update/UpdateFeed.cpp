@@ -1,5 +1,6 @@
 #include "UpdateFeed.h"
 
+#include <cstring>
 #include <limits>
 
 namespace velmor
@@ -30,7 +31,8 @@ constexpr int deepestFeed = 32; // a real feed nests three levels deep
 
 // The reader adds up the digits of a number in a 64-bit integer, and those of an exponent in a
 // 32-bit one, without a limit: more digits overflow (undefined behaviour). A real feed's numbers
-// have one digit.
+// have one digit and no sign; after a minus sign the reader takes the next character as a digit
+// unseen, and at the end of the text it reads on past it.
 constexpr int longestFeedNumber = 9;
 
 /** Calls `visit` with every character of a JSON text that lies outside its strings, until it
@@ -112,14 +114,31 @@ int longestDigitRun (const juce::String& text)
     return longest;
 }
 
+bool hasMinusSign (const juce::String& text)
+{
+    bool found = false;
+    const auto look = [&] (juce::juce_wchar c)
+    {
+        found = c == '-';
+        return !found;
+    };
+    forEachOutsideStrings (text, look);
+    return found;
+}
+
 juce::String decodeFeedBody (const void* data, size_t size)
 {
+    // The text ends at a zero byte: the reader would otherwise read on behind what every other
+    // look at the text sees.
+    if (const auto* zero = std::memchr (data, 0, size))
+        size = (size_t) (static_cast<const char*> (zero) - static_cast<const char*> (data));
+
     return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
 }
 
 UpdateInfo parseFeed (const juce::String& text, const juce::String& productKey, const juce::String& currentVersion)
 {
-    if (jsonNestingDepth (text, deepestFeed + 1) > deepestFeed || longestDigitRun (text) > longestFeedNumber)
+    if (jsonNestingDepth (text, deepestFeed + 1) > deepestFeed || longestDigitRun (text) > longestFeedNumber || hasMinusSign (text))
         return {};
 
     // The reader counts arrays as objects too: only a real object has properties.
