@@ -34,12 +34,12 @@ public:
             skipWhiteSpace();
             if (startsWith ("<!--"))
             {
-                if (!skipPast ("-->"))
+                if (!skipSection ("<!--", "-->"))
                     return false;
             }
             else if (startsWith ("<?"))
             {
-                if (!skipPast ("?>"))
+                if (!skipSection ("<?", "?>"))
                     return false;
             }
             else
@@ -58,6 +58,15 @@ private:
     bool startsWith (const char* text) const
     {
         return p.compareUpTo (juce::CharPointer_ASCII (text), (int) std::strlen (text)) == 0;
+    }
+
+    /** At `opener`: moves to just after the `terminator` that follows it (the parser looks for
+        it only behind the opener, so in "<!-->" the comment goes on); false when the text ends
+        first. */
+    bool skipSection (const char* opener, const char* terminator)
+    {
+        p += (int) std::strlen (opener);
+        return skipPast (terminator);
     }
 
     /** Moves to just after `terminator`; false when the text ends first. */
@@ -189,12 +198,12 @@ private:
             }
             else if (startsWith ("<!--"))
             {
-                if (!skipPast ("-->"))
+                if (!skipSection ("<!--", "-->"))
                     return false;
             }
             else if (startsWith ("<![CDATA["))
             {
-                if (!skipPast ("]]>"))
+                if (!skipSection ("<![CDATA[", "]]>"))
                     return false;
             }
             else if (startsWith ("</"))

@@ -22,6 +22,11 @@ nice -n 10 cmake --build "$build" --target fuzz_targets --parallel "$jobs"
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
+# The checks write their files below the temporary folder; this one goes when the runs are done.
+export TMPDIR="$build/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+
 failed=()
 for reader in state presets window feed; do
     dictionary="$root/fuzz/xml.dict"
@@ -38,6 +43,8 @@ for reader in state presets window feed; do
     grep -E '^#[0-9]+' "$build/fuzz-$reader.log" | tail -1 || true
     grep -E 'stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$build/fuzz-$reader.log" || true
 done
+
+rm -rf "$TMPDIR"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz: findings in ${failed[*]}: see build/fuzz/fuzz-<reader>.log and build/fuzz/findings/" >&2

@@ -35,6 +35,16 @@ constexpr int deepestFeed = 32; // a real feed nests three levels deep
 // unseen, and at the end of the text it reads on past it.
 constexpr int longestFeedNumber = 9;
 
+/** The schema as a number; a schema written as text is read as a number too. The framework's
+    text-to-number conversion adds up an exponent in an int without a limit, so a text longer
+    than any number of ours counts as a later format. */
+double schemaNumber (const juce::var& schema)
+{
+    if (schema.isString() && schema.toString().length() > longestFeedNumber)
+        return std::numeric_limits<double>::infinity();
+    return (double) schema;
+}
+
 /** Calls `visit` with every character of a JSON text that lies outside its strings, until it
     returns false. Strings are taken as the framework's reader takes them: in double or single
     quotes, with backslash escapes. */
@@ -149,7 +159,7 @@ UpdateInfo parseFeed (const juce::String& text, const juce::String& productKey, 
 
     // Read as a double: a whole-number cast of a huge value would be undefined. Anything from
     // 3 upwards is a later format, whatever fraction follows.
-    const auto schema = rootObject->hasProperty ("schema") ? (double) root["schema"] : 2.0;
+    const auto schema = rootObject->hasProperty ("schema") ? schemaNumber (root["schema"]) : 2.0;
     if (schema >= 3.0)
         return {};
 

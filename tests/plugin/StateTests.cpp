@@ -239,8 +239,9 @@ TEST (PluginState, UnreadableBlobsChangeNothingAtAll)
         wrapXmlText ("<Other currentProgram=\"3\"><PARAMS presetProgram=\"4\"/></Other>"),
         wrapXmlText ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><VelmorState currentProgram=\"&a;\"/>"),
         wrapXmlText ("<VelmorState currentProgram=\"3\">" + juce::String::repeatedString ("<PARAMS>", 200000)),
-        wrapXmlText ("<VelmorState currentProgram=\"3\"><?x?>text</VelmorState>"), // the parser would never return
+        wrapXmlText ("<VelmorState currentProgram=\"3\"><?x?>text</VelmorState>"),                          // the parser would never return
         wrapXmlText ("<VelmorState currentProgram=\"3\"><PARAMS a\" b=\"x\"/><?x?>text\"/></VelmorState>"), // nor where it carries on after an error
+        wrapXmlText ("<VelmorState currentProgram=\"3\"><!--><a b=\"--><?x?>text\"/></VelmorState>"),       // nor where a comment ends later than it seems
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)

@@ -217,8 +217,9 @@ TEST_F (UserPresets, UnreadableFilesAreKeptAsBackupAndReplacedByTheNextSave)
         "<UserPresets><Preset name=\"x\"><PARAMS>",                            // truncated
         "<!DOCTYPE d [<!ENTITY a \"&a;&a;\">]><UserPresets>&a;</UserPresets>", // entity that expands itself
         "<UserPresets>" + deep,
-        "<UserPresets><?x?>text</UserPresets>", // the parser would never return
+        "<UserPresets><?x?>text</UserPresets>",                          // the parser would never return
         "<UserPresets><Preset a\" b=\"x\"/><?x?>text\"/></UserPresets>", // nor where it carries on after an error
+        "<UserPresets><!--><a b=\"--><?x?>text\"/></UserPresets>",       // nor where a comment ends later than it seems
     };
 
     for (const auto& content : cases)

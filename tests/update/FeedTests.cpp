@@ -91,6 +91,7 @@ TEST (UpdateFeed, AnythingElseIsNotAvailable)
         {"schema 2.5 reads as 2", R"({ "schema": 2.5, )" + entry + " }", true},
         {"huge schema", R"({ "schema": 1e300, )" + entry + " }", false},
         {"schema as text", R"({ "schema": "3", )" + entry + " }", false},
+        {"schema as a long text", R"({ "schema": "2e4000000000", )" + entry + " }", false},
         {"not JSON", "<html><body>502 Bad Gateway</body></html>", false},
         {"empty", "", false},
         {"array root", "[ { " + entry + " } ]", false},
