@@ -4,6 +4,8 @@
 
 #include "WindowSettings.h"
 
+#include <cmath>
+
 namespace
 {
 class WindowFileCheck : public ReaderCheck
@@ -34,8 +36,10 @@ public:
         if (!WindowSettings::writeScale (file, *scale))
             return "writing the scale back failed";
 
+        // The framework writes at most 16 decimals, so the last bits of a longer hand-written
+        // number may go: far less than a pixel of any window.
         const auto reread = WindowSettings::readScale (file);
-        if (reread != scale)
+        if (!reread.has_value() || std::abs (*reread - *scale) > 1.0e-12)
             return "the scale " + juce::String (*scale, 17) + " was written as " + file.loadFileAsString();
 
         return {};
