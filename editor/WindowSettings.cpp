@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "SafeXml.h"
+#include "StoredValues.h"
 #include "UserPresetStore.h"
 
 namespace WindowSettings
@@ -32,10 +33,10 @@ std::optional<double> parseScale (const juce::String& documentText)
     if (root == nullptr || !root->hasAttribute (scaleAttribute))
         return std::nullopt;
 
-    // Read the way the framework reads a number: text that is no number counts as 0, and a
-    // NaN fails both comparisons.
-    const auto scale = root->getDoubleAttribute (scaleAttribute);
-    if (scale >= minimumScale && scale <= maximumScale)
+    // Read the way the framework reads a number (text that is no number counts as 0), without
+    // its overflow on an absurdly long exponent.
+    const auto scale = StoredValues::toDouble (root->getStringAttribute (scaleAttribute));
+    if (scale.has_value() && *scale >= minimumScale && *scale <= maximumScale)
         return scale;
 
     return std::nullopt;

@@ -38,6 +38,7 @@ double textToDouble (const juce::String& text)
 
     return trimmed.getDoubleValue();
 }
+} // namespace
 
 std::optional<double> toDouble (const juce::var& value)
 {
@@ -53,7 +54,6 @@ std::optional<double> toDouble (const juce::var& value)
 
     return number;
 }
-} // namespace
 
 int toInt (const juce::var& value, int fallback)
 {

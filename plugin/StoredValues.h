@@ -8,6 +8,11 @@
     stored there, and nothing read back may crash the plug-in or push a parameter out of range. */
 namespace StoredValues
 {
+/** A stored number as a double, text read as the framework reads it but without its overflow on
+    an absurdly long exponent (such a number is infinite or zero). Nothing for a missing or blank
+    value or NaN. */
+std::optional<double> toDouble (const juce::var& value);
+
 /** A stored number as an int, truncated toward zero. Missing values and NaN give `fallback`;
     numbers beyond the int range give the nearest bound. */
 int toInt (const juce::var& value, int fallback);

@@ -348,7 +348,7 @@ void VelmorVerbAudioProcessor::setStateInformation (const void* data, int sizeIn
     const auto wasRestoring = restoringState.exchange (true);
 
     if (xml->getTagName().equalsIgnoreCase (stateType.toString()))
-        restoreCurrentFormat (juce::ValueTree::fromXml (*xml));
+        restoreCurrentFormat (SafeXml::toTree (*xml));
     else if (xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         restoreBareParameters (*xml);
 
@@ -378,7 +378,7 @@ void VelmorVerbAudioProcessor::restoreBareParameters (const juce::XmlElement& xm
 {
     // The tag may differ in case; the live tree keeps its own type so later saves find it.
     juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (xml), nullptr);
+    tree.copyPropertiesAndChildrenFrom (SafeXml::toTree (xml), nullptr);
     StoredValues::makeLegal (tree, parameters);
     parameters.replaceState (tree);
 

@@ -90,7 +90,7 @@ UserPresetStore::FileContent UserPresetStore::readFile (juce::ValueTree& library
 
     if (auto xml = SafeXml::parse (in.readEntireStreamAsString()))
     {
-        auto read = juce::ValueTree::fromXml (*xml);
+        auto read = SafeXml::toTree (*xml);
         if (read.isValid() && read.hasType (userPresetsType))
         {
             library = read;

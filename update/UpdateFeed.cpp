@@ -1,5 +1,6 @@
 #include "UpdateFeed.h"
 
+#include <cstring>
 #include <limits>
 
 namespace velmor
@@ -27,6 +28,49 @@ juce::int64 readLeadingInteger (juce::String::CharPointerType text)
 }
 
 constexpr int deepestFeed = 32; // a real feed nests three levels deep
+
+// The reader adds up the digits of a number in a 64-bit integer, and those of an exponent in a
+// 32-bit one, without a limit: more digits overflow (undefined behaviour). A real feed's numbers
+// have one digit and no sign; after a minus sign the reader takes the next character as a digit
+// unseen, and at the end of the text it reads on past it.
+constexpr int longestFeedNumber = 9;
+
+/** The schema as a number; a schema written as text is read as a number too. The framework's
+    text-to-number conversion adds up an exponent in an int without a limit, so a text longer
+    than any number of ours counts as a later format. */
+double schemaNumber (const juce::var& schema)
+{
+    if (schema.isString() && schema.toString().length() > longestFeedNumber)
+        return std::numeric_limits<double>::infinity();
+    return (double) schema;
+}
+
+/** Calls `visit` with every character of a JSON text that lies outside its strings, until it
+    returns false. Strings are taken as the framework's reader takes them: in double or single
+    quotes, with backslash escapes. */
+template <typename Visit>
+void forEachOutsideStrings (const juce::String& text, Visit&& visit)
+{
+    juce::juce_wchar quote = 0;
+    bool escaped = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (quote != 0)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (!visit (c))
+            return;
+    }
+}
 } // namespace
 
 std::array<juce::int64, 3> parseVersion (const juce::String& version)
@@ -55,32 +99,56 @@ bool isNewerVersion (const juce::String& a, const juce::String& b)
 int jsonNestingDepth (const juce::String& text, int limit)
 {
     int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty() && deepest < limit; ++p)
+    const auto count = [&] (juce::juce_wchar c)
     {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
+        if (c == '[' || c == '{')
             deepest = std::max (deepest, ++depth);
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
-    }
+        return deepest < limit;
+    };
+    forEachOutsideStrings (text, count);
     return deepest;
+}
+
+int longestDigitRun (const juce::String& text)
+{
+    int run = 0, longest = 0;
+    const auto count = [&] (juce::juce_wchar c)
+    {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        longest = std::max (longest, run);
+        return true;
+    };
+    forEachOutsideStrings (text, count);
+    return longest;
+}
+
+bool hasMinusSign (const juce::String& text)
+{
+    bool found = false;
+    const auto look = [&] (juce::juce_wchar c)
+    {
+        found = c == '-';
+        return !found;
+    };
+    forEachOutsideStrings (text, look);
+    return found;
+}
+
+juce::String decodeFeedBody (const void* data, size_t size)
+{
+    // The text ends at a zero byte: the reader would otherwise read on behind what every other
+    // look at the text sees.
+    if (const auto* zero = std::memchr (data, 0, size))
+        size = (size_t) (static_cast<const char*> (zero) - static_cast<const char*> (data));
+
+    return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
 }
 
 UpdateInfo parseFeed (const juce::String& text, const juce::String& productKey, const juce::String& currentVersion)
 {
-    if (jsonNestingDepth (text, deepestFeed + 1) > deepestFeed)
+    if (jsonNestingDepth (text, deepestFeed + 1) > deepestFeed || longestDigitRun (text) > longestFeedNumber || hasMinusSign (text))
         return {};
 
     // The reader counts arrays as objects too: only a real object has properties.
@@ -91,7 +159,7 @@ UpdateInfo parseFeed (const juce::String& text, const juce::String& productKey, 
 
     // Read as a double: a whole-number cast of a huge value would be undefined. Anything from
     // 3 upwards is a later format, whatever fraction follows.
-    const auto schema = rootObject->hasProperty ("schema") ? (double) root["schema"] : 2.0;
+    const auto schema = rootObject->hasProperty ("schema") ? schemaNumber (root["schema"]) : 2.0;
     if (schema >= 3.0)
         return {};
 

@@ -59,7 +59,7 @@ void UpdateRegistry::Worker::run()
     if (failed)
         return finish (UpdateChecker::Shared::failed);
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
+    const auto text = velmor::decodeFeedBody (body.getData(), body.getSize());
     if (text.isEmpty())
         return finish (UpdateChecker::Shared::failed);
 

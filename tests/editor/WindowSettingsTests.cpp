@@ -29,7 +29,9 @@ TEST (WindowSettings, StoredScaleIsUsedOnlyInsideItsRange)
         {R"(<VelmorWindow scale="big"/>)", std::nullopt},
         {R"(<VelmorWindow scale=""/>)", std::nullopt},
         {R"(<VelmorWindow width="1035"/>)", std::nullopt},
-        {R"(<VelmorWindow scale="1.1")", std::nullopt}, // cut off
+        {R"(<VelmorWindow scale="1.1")", std::nullopt},               // cut off
+        {R"(<VelmorWindow scale="1e4001000000000"/>)", std::nullopt}, // an exponent that would overflow the reader
+        {R"(<VelmorWindow scale="1.15e-00000000000000"/>)", 1.15},    // a long one of zeros does not
         {"", std::nullopt},
     };
 

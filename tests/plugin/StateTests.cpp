@@ -239,6 +239,9 @@ TEST (PluginState, UnreadableBlobsChangeNothingAtAll)
         wrapXmlText ("<Other currentProgram=\"3\"><PARAMS presetProgram=\"4\"/></Other>"),
         wrapXmlText ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><VelmorState currentProgram=\"&a;\"/>"),
         wrapXmlText ("<VelmorState currentProgram=\"3\">" + juce::String::repeatedString ("<PARAMS>", 200000)),
+        wrapXmlText ("<VelmorState currentProgram=\"3\"><?x?>text</VelmorState>"),                          // the parser would never return
+        wrapXmlText ("<VelmorState currentProgram=\"3\"><PARAMS a\" b=\"x\"/><?x?>text\"/></VelmorState>"), // nor where it carries on after an error
+        wrapXmlText ("<VelmorState currentProgram=\"3\"><!--><a b=\"--><?x?>text\"/></VelmorState>"),       // nor where a comment ends later than it seems
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -393,4 +396,26 @@ TEST (PluginState, MutatedBlobsNeverBreakTheProcessor)
     }
 
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (30));
+}
+
+TEST (PluginState, ARepeatedAttributeCountsOnceAndSavesAsItWasRead)
+{
+    VelmorVerbAudioProcessor processor;
+    restoreState (processor, wrapXmlText (R"(<VelmorState currentProgram="0"><PARAMS presetUser="" presetProgram="0">)"
+                                          R"(<PARAM id="decay" value="4.0" value="9.0"/></PARAMS><ABInactive/></VelmorState>)"));
+    EXPECT_FLOAT_EQ (valueOf (processor, "decay"), 4.0f);
+
+    VelmorVerbAudioProcessor again;
+    restoreState (again, saveState (processor));
+    EXPECT_FLOAT_EQ (valueOf (again, "decay"), 4.0f);
+}
+
+TEST (PluginState, TextThatIsNotUtf8IsReadWithoutRunningPastItsEnd)
+{
+    // A lead byte at the very end promises two more bytes that are not there.
+    VelmorVerbAudioProcessor processor;
+    auto blob = wrapXmlText (R"(<PARAMS presetProgram="0"><PARAM id="size" value="70.0"/></PARAMS>)");
+    static_cast<char*> (blob.getData())[blob.getSize() - 1] = (char) 0xe3;
+    restoreState (processor, blob);
+    EXPECT_FLOAT_EQ (valueOf (processor, "size"), 70.0f);
 }

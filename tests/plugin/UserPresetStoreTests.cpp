@@ -218,6 +218,9 @@ TEST_F (UserPresets, UnreadableFilesAreKeptAsBackupAndReplacedByTheNextSave)
         "<UserPresets><Preset name=\"x\"><PARAMS>",                            // truncated
         "<!DOCTYPE d [<!ENTITY a \"&a;&a;\">]><UserPresets>&a;</UserPresets>", // entity that expands itself
         "<UserPresets>" + deep,
+        "<UserPresets><?x?>text</UserPresets>",                          // the parser would never return
+        "<UserPresets><Preset a\" b=\"x\"/><?x?>text\"/></UserPresets>", // nor where it carries on after an error
+        "<UserPresets><!--><a b=\"--><?x?>text\"/></UserPresets>",       // nor where a comment ends later than it seems
     };
 
     for (const auto& content : cases)
@@ -474,4 +477,17 @@ TEST (UserPresetFolder, IsTheApplicationDataFolderAndUnknownWithoutAHome)
 
     EXPECT_EQ (withHome, fakeHome.folder.getChildFile (".config"));
     EXPECT_EQ (withoutHome, juce::File());
+}
+
+TEST_F (UserPresets, ARepeatedAttributeKeepsTheValueThePresetLoadedWith)
+{
+    writePresetFile (R"(<UserPresets><Preset name="Twice"><PARAMS><PARAM id="decay" value="4.0" value="9.0"/></PARAMS></Preset></UserPresets>)");
+    auto store = makeStore();
+    ASSERT_TRUE (store->applyPreset ("Twice"));
+    EXPECT_FLOAT_EQ (valueOf (processor, "decay"), 4.0f);
+
+    ASSERT_TRUE (store->saveCurrent ("Other"));
+    auto reread = makeStore();
+    ASSERT_TRUE (reread->applyPreset ("Twice"));
+    EXPECT_FLOAT_EQ (valueOf (processor, "decay"), 4.0f);
 }

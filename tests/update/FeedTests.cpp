@@ -91,6 +91,7 @@ TEST (UpdateFeed, AnythingElseIsNotAvailable)
         {"schema 2.5 reads as 2", R"({ "schema": 2.5, )" + entry + " }", true},
         {"huge schema", R"({ "schema": 1e300, )" + entry + " }", false},
         {"schema as text", R"({ "schema": "3", )" + entry + " }", false},
+        {"schema as a long text", R"({ "schema": "2e4000000000", )" + entry + " }", false},
         {"not JSON", "<html><body>502 Bad Gateway</body></html>", false},
         {"empty", "", false},
         {"array root", "[ { " + entry + " } ]", false},
@@ -123,4 +124,60 @@ TEST (UpdateFeed, DeeplyNestedTextIsRefusedWithoutRecursingIntoIt)
 
     // A real feed with nesting to spare is still read.
     EXPECT_TRUE (parse (R"({ "x": [[[[[[[[[[1]]]]]]]]]], "verb": { "free": { "version": "1.2.0" } } })").available);
+}
+
+TEST (UpdateFeed, SingleQuotedStringsHideNoNesting)
+{
+    // The reader takes strings in single quotes too: a double quote inside one opens nothing.
+    EXPECT_EQ (velmor::jsonNestingDepth (R"({ "a": ['"', [[[1]]], '"'] })", 100), 5);
+    EXPECT_EQ (velmor::jsonNestingDepth (R"({ "a": '[[[\'' })", 100), 1);
+    EXPECT_FALSE (parse (R"({ "a": ['"', )" + juce::String::repeatedString ("[", 40000) + "1").available);
+}
+
+TEST (UpdateFeed, NumbersTooLongForTheReaderAreRefusedBeforeParsing)
+{
+    // The reader sums the digits of a number in a 64-bit integer and those of an exponent in a
+    // 32-bit one, without a limit; overflowing them is undefined behaviour.
+    const juce::String entry = R"("verb": { "free": { "version": "1.2.0" } })";
+    EXPECT_FALSE (parse (R"({ "schema": 99999999999999999999, )" + entry + " }").available);
+    EXPECT_FALSE (parse (R"({ "schema": 1e99999999999, )" + entry + " }").available);
+    EXPECT_TRUE (parse (R"({ "schema": 2, "build": 123456789, )" + entry + " }").available);
+
+    EXPECT_EQ (velmor::longestDigitRun (R"({ "a": 12345, "b": "1234567890123", 'c': '99999999' })"), 5);
+}
+
+TEST (UpdateFeed, MinusSignsAreRefusedBeforeParsing)
+{
+    // After a minus sign the reader takes the next character as a digit unseen: at the end of the
+    // text it reads on past it.
+    const juce::String entry = R"("verb": { "free": { "version": "1.2.0" } })";
+    EXPECT_FALSE (parse (R"({ "schema": -1, )" + entry + " }").available);
+    EXPECT_FALSE (parse ("[-").available);
+    EXPECT_TRUE (parse (R"({ "note": "-1", )" + entry + " }").available); // inside a string it is text
+
+    EXPECT_TRUE (velmor::hasMinusSign ("[ 1, -"));
+    EXPECT_FALSE (velmor::hasMinusSign (R"([ "-", '-' ])"));
+}
+
+TEST (UpdateFeed, TheBodyEndsAtItsFirstZeroByte)
+{
+    // The reader would otherwise read on behind the zero byte, where no check of the text looks.
+    const char body[] = "[-\0" "99999999999999999999]";
+    EXPECT_EQ (velmor::decodeFeedBody (body, sizeof (body) - 1), "[-");
+    EXPECT_FALSE (parse (velmor::decodeFeedBody (body, sizeof (body) - 1)).available);
+}
+
+TEST (UpdateFeed, BodiesAreDecodedIntoWholeCharacters)
+{
+    const auto feed = juce::String::fromUTF8 (R"({ "verb": { "free": { "version": "1.2.0", "notes": "ホール" } } })");
+    const auto* bytes = feed.toRawUTF8();
+    const auto size = feed.getNumBytesAsUTF8();
+    EXPECT_EQ (velmor::decodeFeedBody (bytes, size), feed);
+    EXPECT_TRUE (parse (velmor::decodeFeedBody (bytes, size)).available);
+
+    // Cut inside the last Japanese character, as the reader's size limit can cut a body: the
+    // text still ends where the bytes end, and reading it stays inside it.
+    const auto cut = velmor::decodeFeedBody (bytes, size - 8);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (cut.toRawUTF8(), (int) cut.getNumBytesAsUTF8()));
+    EXPECT_FALSE (parse (cut).available);
 }
