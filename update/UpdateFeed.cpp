@@ -138,6 +138,10 @@ bool hasMinusSign (const juce::String& text)
 
 juce::String decodeFeedBody (const void* data, size_t size)
 {
+    // An empty body may come without any memory behind it.
+    if (data == nullptr || size == 0)
+        return {};
+
     // The text ends at a zero byte: the reader would otherwise read on behind what every other
     // look at the text sees.
     if (const auto* zero = std::memchr (data, 0, size))
