@@ -254,7 +254,7 @@ TEST_F (EditorInHost, OpensAndClosesTwentyTimesWhileAudioRuns)
         std::printf ("20 editors: %d blocks, longest block %.2f ms\n", audio.blocks(), audio.longestBlockMs());
         RecordProperty ("longestBlockMs", juce::String (audio.longestBlockMs(), 2).toStdString());
         // No block ever waited on the editor.
-        EXPECT_LT (audio.longestBlockMs(), 100.0);
+        EXPECT_LT (audio.longestBlockMs(), 100.0 * sanitizerSlowdown);
     }
 
     // Closed editors leave no threads behind (the first editor may start shared ones).

@@ -37,20 +37,6 @@ juce::Rectangle<int> valueBoxOf (juce::Rectangle<int> knob)
     return knob.withTrimmedTop (knob.getHeight() - valueBoxHeight).withSizeKeepingCentre (valueBoxWidth, valueBoxHeight);
 }
 
-int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area)
-{
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
-                ++count;
-        }
-    return count;
-}
-
 class EditorTyping : public testing::Test
 {
 protected:

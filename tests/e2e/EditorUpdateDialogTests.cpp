@@ -36,19 +36,6 @@ private:
     std::optional<std::string> previous;
 };
 
-int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area)
-{
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
-                ++count;
-        }
-    return count;
-}
 } // namespace
 
 TEST (EditorUpdateDialog, TheTestModeShowsTheDialogOverTheEditor)

@@ -88,7 +88,7 @@ juce::Image HostedEditor::grab() const
 
 bool dispatchUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) (timeoutMs * sanitizerSlowdown);
     while (!done() && juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2); // nothing queued: the plug-in's timers fire through the run loop
@@ -99,6 +99,20 @@ bool dispatchUntil (const std::function<bool()>& done, int timeoutMs)
 juce::File windowSettingsFile()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orvik/VELMOR ZOZI/Window.xml");
+}
+
+int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (std::abs (pixel.getRed() - colour.getRed()) <= tolerance && std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance && std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance)
+                ++count;
+        }
+    return count;
 }
 
 int countChangedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)

@@ -32,7 +32,16 @@ private:
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
-/** Runs the message loop until `done` holds or `timeoutMs` passed; returns `done()`. */
+/** How many times slower than a plain build the sanitizer builds run the plug-in and its editor:
+    waits and time bounds scale with it. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int sanitizerSlowdown = 5;
+#else
+constexpr int sanitizerSlowdown = 1;
+#endif
+
+/** Runs the message loop until `done` holds or `timeoutMs` (times the sanitizer slowdown)
+    passed; returns `done()`. */
 bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000);
 
 /** The per-user window settings file of the plug-in, under the (private) home folder. */
@@ -43,6 +52,9 @@ int countChangedPixels (const juce::Image& before, const juce::Image& after, juc
 
 /** The editor-local rectangle of a canvas rectangle at the editor's current scale. */
 juce::Rectangle<int> canvasToEditor (juce::Rectangle<int> canvasArea, int editorWidth);
+
+/** Pixels in `area` whose red, green and blue each lie within `tolerance` of `colour`'s. */
+int countNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area);
 
 /** Saves `image` as a PNG in the test's build folder and returns the file. */
 juce::File savePicture (const juce::Image& image, const juce::String& name);
