@@ -16,11 +16,8 @@ homepage="${VELMOR_LV2_HOMEPAGE:-https://orvik.example/}"
 email="${VELMOR_LV2_EMAIL:-mailto:plugins@orvik.example}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/velmor-lv2-check.XXXXXX")"
 
-failures=0
-report () # <ok: 0 or 1> <text>
-{
-    if [ "$1" = 1 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
-}
+jack_work="$work"
+source "$(dirname "${BASH_SOURCE[0]}")/jack-server.sh" "velmor-lv2-check-$$"
 
 # Only our build folder: a plug-in installed in ~/.lv2 must not stand in for the one just built.
 export LV2_PATH="$lv2_dir"
@@ -47,29 +44,9 @@ audio_out="$(audio_ports OutputPort)"
 report "$([ "$audio_in" = "audio_in_1 audio_in_2 " ] && [ "$audio_out" = "audio_out_1 audio_out_2 " ] && echo 1 || echo 0)" \
     "lv2info audio ports: in ${audio_in:-none}, out ${audio_out:-none}"
 
-# A private JACK server on the dummy backend: no sound card, no real-time rights needed.
-server="velmor-lv2-check-$$"
-export JACK_DEFAULT_SERVER="$server"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
-# Every JACK program runs under timeout with a KILL after the TERM: a JACK client whose server
-# has gone can sit in its shutdown forever and would hold the whole test run.
-pids=()
-cleanup ()
-{
-    for (( i=${#pids[@]}-1; i>=0; i-- )); do
-        kill "${pids[$i]}" 2>/dev/null || true
-        wait "${pids[$i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-timeout -k 3 60 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
 jack_ready=0
-timeout -k 3 10 jack_wait -w -t 10 >/dev/null 2>&1 && jack_ready=1
-report "$jack_ready" "dummy JACK server $server at 48000 Hz"
+start_jack_server 60 && jack_ready=1
+report "$jack_ready" "dummy JACK server $JACK_DEFAULT_SERVER at 48000 Hz"
 
 client="velmor-lv2"
 timeout -k 3 50 jalv -n "$client" -x "$uri" < <(sleep 50) >"$work/jalv.log" 2>&1 &

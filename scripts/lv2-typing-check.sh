@@ -21,30 +21,9 @@ export HOME="$work/home"
 export VELMOR_UPDATE_TEST=1.0.0
 mkdir -p "$HOME"
 
-server="velmor-lv2-typing-$$"
-export JACK_DEFAULT_SERVER="$server"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
-pids=()
-cleanup ()
-{
-    for (( i=${#pids[@]}-1; i>=0; i-- )); do
-        kill "${pids[$i]}" 2>/dev/null || true
-        wait "${pids[$i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-report () # <ok: 0 or 1> <text>
-{
-    if [ "$1" = 1 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
-}
-
-timeout -k 3 120 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-timeout -k 3 10 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "FAIL  no dummy JACK server"; exit 1; }
+jack_work="$work"
+source "$(dirname "${BASH_SOURCE[0]}")/jack-server.sh" "velmor-lv2-typing-$$"
+start_jack_server 120 || { echo "FAIL  no dummy JACK server"; exit 1; }
 
 # The editor's canvas is 900 x 480; the window opens at 0.85 of it. Canvas points of the header's
 # product name (painted, not a control) and of the DECAY value box.
