@@ -79,6 +79,9 @@ public:
     static const juce::Identifier updateCheckOffProperty;  // bool: the check is switched off
     static const juce::Identifier updateDismissedProperty; // text: the version the user skipped
 
+    /** True when `settings` switch the update check off: any stored number but zero. */
+    static bool isUpdateCheckOff (const juce::ValueTree& settings);
+
     /** A component property: true on a child that handles right-clicks itself, so the editor
         shows no menu for clicks on it or anything inside it. */
     static const juce::Identifier handlesRightClickProperty;

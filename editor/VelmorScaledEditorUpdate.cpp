@@ -2,6 +2,8 @@
 // right-click menu that switches the check on or off.
 #include "VelmorScaledEditor.h"
 
+#include "StoredValues.h"
+
 const juce::Identifier VelmorScaledEditor::updateCheckOffProperty ("updateCheckOff");
 const juce::Identifier VelmorScaledEditor::updateDismissedProperty ("updateDismissed");
 const juce::Identifier VelmorScaledEditor::handlesRightClickProperty ("velmorHandlesRightClick");
@@ -17,10 +19,16 @@ VelmorScaledEditor::UpdateCheckServices& services()
 }
 void switchUpdateCheck (juce::ValueTree settings)
 {
-    const auto wasOff = (bool) settings.getProperty (VelmorScaledEditor::updateCheckOffProperty, false);
-    settings.setProperty (VelmorScaledEditor::updateCheckOffProperty, !wasOff, nullptr);
+    settings.setProperty (VelmorScaledEditor::updateCheckOffProperty, !VelmorScaledEditor::isUpdateCheckOff (settings), nullptr);
 }
 } // namespace
+
+bool VelmorScaledEditor::isUpdateCheckOff (const juce::ValueTree& settings)
+{
+    // Written as a bool, but a state from an old project or another machine may hold any text
+    // there: numbers are read without the framework's overflow on digits beyond the int range.
+    return StoredValues::toInt (settings.getProperty (updateCheckOffProperty, false), 0) != 0;
+}
 
 void VelmorScaledEditor::setUpdateCheckServices (UpdateCheckServices newServices)
 {
@@ -59,7 +67,7 @@ juce::PopupMenu VelmorScaledEditor::makeUpdateCheckMenu (bool checkIsOn)
 void VelmorScaledEditor::startUpdateCheck()
 {
     // The switch is read once: turning it on or off takes effect when the next editor opens.
-    if (!(bool) getSettingsTree().getProperty (updateCheckOffProperty, false))
+    if (!isUpdateCheckOff (getSettingsTree()))
         updateChecker->start();
 }
 
@@ -123,7 +131,7 @@ void VelmorScaledEditor::showUpdateCheckMenu (const juce::MouseEvent& e)
             return;
 
     const auto settings = getSettingsTree();
-    auto menu = makeUpdateCheckMenu (!(bool) settings.getProperty (updateCheckOffProperty, false));
+    auto menu = makeUpdateCheckMenu (!isUpdateCheckOff (settings));
     menu.setLookAndFeel (&getLookAndFeel());
 
     // Drawn inside the canvas, so the menu scales with the window.

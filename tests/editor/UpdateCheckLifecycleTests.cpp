@@ -94,6 +94,41 @@ TEST_F (UpdateCheckLifecycle, SwitchesSurviveASaveAndRestoreIntoAFreshInstance)
     EXPECT_EQ (server.requestsFor ("/latest.json"), 2);
 }
 
+TEST_F (UpdateCheckLifecycle, AnyTextStoredForTheSwitchReadsWithoutOverflow)
+{
+    // A project from elsewhere may hold anything in the switch; digits beyond the int range
+    // overflowed the framework's own reading of it.
+    const struct
+    {
+        const char* stored;
+        bool off;
+    } cases[] = {
+        {"1", true}, {"0", false}, {"-2147483648", true}, {"99999999999999999999", true}, {"1e999999999", true}, {"0.4", false}, {"junk", false}, {"", false},
+    };
+
+    VelmorVerbAudioProcessor original;
+    const auto saved = stateOf (original);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        auto* settings = xml != nullptr ? xml->getChildByName (original.parameters.state.getType()) : nullptr;
+        ASSERT_NE (settings, nullptr);
+        settings->setAttribute ("updateCheckOff", c.stored);
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+
+        VelmorVerbAudioProcessor restored;
+        restored.setStateInformation (edited.getData(), (int) edited.getSize());
+        EXPECT_EQ (VelmorScaledEditor::isUpdateCheckOff (restored.parameters.state), c.off);
+
+        UpdateRegistry registry (server.urlFor ("/latest.json"));
+        ScopedUpdateServices services (registry, {{"VELMOR_UPDATE_TEST", "1.0.1"}});
+        auto editor = openEditor (restored);
+        EXPECT_EQ (editor->getUpdateChecker().isTestMode(), !c.off); // the check starts (in its test mode) unless off
+    }
+}
+
 TEST_F (UpdateCheckLifecycle, SkipAfterTheHostRestoredAStateLandsOnTheRestoredTree)
 {
     VelmorVerbAudioProcessor other;
