@@ -188,7 +188,9 @@ void typeIntoDecay (const TypingCase& c, DirectVst3Plugin& plugin, Steinberg::Vs
     const auto announced = plugin.lastAnnouncedValue (decay);
     const auto announcedText = announced ? plugin.textForValue (decay, *announced) : juce::String ("nothing");
 
-    report (ok && arrived && announcedText == c.expected,
+    // The field must show on screen by the editor's own repainting, and the number must reach the
+    // plug-in and the host.
+    report (ok && opened && arrived && announcedText == c.expected,
             juce::String ("typing: ") + c.clickName + " click into DECAY (" + before + ") at " + juce::String (box.getCentreX()) + "," + juce::String (box.getCentreY()) + (opened ? ", field opened" : ", field did not open") + ", Ctrl+A, " + c.typed + ", Return: the plug-in reads " + plugin.parameterText (decay) + ", the host was told " + announcedText + (saved ? ", picture " + picture.getFullPathName() : juce::String (", no picture")) + (ok ? "" : " (an input event did not go out)"));
 }
 } // namespace
