@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <iostream>
 #include <vector>
 
 namespace
@@ -31,92 +32,168 @@ juce::Rectangle<int> onScreen (juce::Rectangle<int> canvasArea, juce::Rectangle<
     return (canvasArea.toFloat() * scale).getSmallestIntegerContainer() + viewArea.getPosition();
 }
 
-//==============================================================================
-// The system's own input events (SendInput): they enter the input queue as a mouse and a
-// keyboard would, and the system hands them to whatever window is under the pointer or holds
-// the keyboard.
-bool send (std::vector<INPUT> events)
-{
-    return SendInput ((UINT) events.size(), events.data(), sizeof (INPUT)) == events.size();
-}
-
-INPUT mouseEvent (DWORD flags, LONG dx = 0, LONG dy = 0)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = dx;
-    input.mi.dy = dy;
-    input.mi.dwFlags = flags;
-    return input;
-}
-
-INPUT keyEvent (WORD virtualKey, bool down)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = (WORD) MapVirtualKeyW (virtualKey, MAPVK_VK_TO_VSC);
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    return input;
-}
-
-/** Moves the pointer to a screen pixel, in the absolute units of the primary screen (0..65535). */
-bool movePointerTo (juce::Point<int> screenPoint)
-{
-    const auto width = (LONG) GetSystemMetrics (SM_CXSCREEN);
-    const auto height = (LONG) GetSystemMetrics (SM_CYSCREEN);
-    // Rounded up, so that the system's rounding down lands on the pixel itself.
-    const auto dx = (LONG) (((LONGLONG) screenPoint.x * 65536 + width - 1) / width);
-    const auto dy = (LONG) (((LONGLONG) screenPoint.y * 65536 + height - 1) / height);
-    if (!send ({mouseEvent (MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy)}))
-        return false;
-
-    ChildViewWindow::runMessageLoop (100);
-    POINT at{};
-    return GetCursorPos (&at) && at.x == screenPoint.x && at.y == screenPoint.y;
-}
-
 enum class Click
 {
     quick, // press and release back to back, as a touchpad's tap sends them
     held   // released 80 ms after the press, as a hand on a mouse button
 };
 
-bool clickAt (juce::Point<int> screenPoint, Click click)
+enum class Keys
 {
-    if (!movePointerTo (screenPoint))
-        return false;
+    selectAll, // Ctrl+A
+    enter      // Return
+};
 
-    if (click == Click::quick)
-        return send ({mouseEvent (MOUSEEVENTF_LEFTDOWN), mouseEvent (MOUSEEVENTF_LEFTUP)});
-
-    if (!send ({mouseEvent (MOUSEEVENTF_LEFTDOWN)}))
-        return false;
-    ChildViewWindow::runMessageLoop (80);
-    return send ({mouseEvent (MOUSEEVENTF_LEFTUP)});
-}
-
-/** Presses the keys in order and lets them go in reverse, as fingers play a shortcut. */
-bool pressKeys (std::initializer_list<WORD> keys)
+/** Where the check's clicks and keys come from. Each call returns once the events went out,
+    with the message loop run meanwhile; false if they could not be sent. */
+class InputSource
 {
-    std::vector<INPUT> events;
-    for (auto key : keys)
-        events.push_back (keyEvent (key, true));
-    for (auto key = std::rbegin (keys); key != std::rend (keys); ++key)
-        events.push_back (keyEvent (*key, false));
+public:
+    virtual ~InputSource() = default;
+    virtual juce::String name() const = 0;
+    virtual bool click (juce::Point<int> screenPoint, Click click) = 0;
+    virtual bool press (Keys keys) = 0;
+    virtual bool type (const juce::String& digits) = 0;
+};
 
-    const auto sent = send (events);
-    ChildViewWindow::runMessageLoop (40);
-    return sent;
-}
-
-bool typeDigits (const juce::String& digits)
+/** The system's own input events (SendInput): they enter the input queue as a mouse and a
+    keyboard would, and the system hands them to whatever window is under the pointer or holds the
+    keyboard. */
+class SystemInput : public InputSource
 {
-    for (auto character : digits)
-        if (!pressKeys ({(WORD) character}))
+public:
+    juce::String name() const override { return "SendInput"; }
+
+    bool click (juce::Point<int> screenPoint, Click click) override
+    {
+        if (!movePointerTo (screenPoint))
             return false;
-    return true;
-}
+
+        if (click == Click::quick)
+            return send ({mouseEvent (MOUSEEVENTF_LEFTDOWN), mouseEvent (MOUSEEVENTF_LEFTUP)});
+
+        if (!send ({mouseEvent (MOUSEEVENTF_LEFTDOWN)}))
+            return false;
+        ChildViewWindow::runMessageLoop (80);
+        return send ({mouseEvent (MOUSEEVENTF_LEFTUP)});
+    }
+
+    bool press (Keys keys) override
+    {
+        return keys == Keys::selectAll ? pressKeys ({VK_CONTROL, 'A'}) : pressKeys ({VK_RETURN});
+    }
+
+    bool type (const juce::String& digits) override
+    {
+        for (auto character : digits)
+            if (!pressKeys ({(WORD) character})) // a digit's virtual key is its character
+                return false;
+        return true;
+    }
+
+private:
+    static bool send (std::vector<INPUT> events)
+    {
+        return SendInput ((UINT) events.size(), events.data(), sizeof (INPUT)) == events.size();
+    }
+
+    static INPUT mouseEvent (DWORD flags, LONG dx = 0, LONG dy = 0)
+    {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = dx;
+        input.mi.dy = dy;
+        input.mi.dwFlags = flags;
+        return input;
+    }
+
+    static INPUT keyEvent (WORD virtualKey, bool down)
+    {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = (WORD) MapVirtualKeyW (virtualKey, MAPVK_VK_TO_VSC);
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        return input;
+    }
+
+    /** Moves the pointer to a screen pixel, in the absolute units of the primary screen. */
+    static bool movePointerTo (juce::Point<int> screenPoint)
+    {
+        const auto width = (LONGLONG) GetSystemMetrics (SM_CXSCREEN);
+        const auto height = (LONGLONG) GetSystemMetrics (SM_CYSCREEN);
+        // 65536 units span the screen; rounded up, so that the system's rounding down lands on
+        // the pixel itself.
+        const auto dx = (LONG) (((LONGLONG) screenPoint.x * 65536 + width - 1) / width);
+        const auto dy = (LONG) (((LONGLONG) screenPoint.y * 65536 + height - 1) / height);
+        if (!send ({mouseEvent (MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy)}))
+            return false;
+
+        ChildViewWindow::runMessageLoop (100);
+        POINT at{};
+        return GetCursorPos (&at) && at.x == screenPoint.x && at.y == screenPoint.y;
+    }
+
+    /** Presses the keys in order and lets them go in reverse, as fingers play a shortcut. */
+    static bool pressKeys (std::initializer_list<WORD> keys)
+    {
+        std::vector<INPUT> events;
+        for (auto key : keys)
+            events.push_back (keyEvent (key, true));
+        for (auto key = std::rbegin (keys); key != std::rend (keys); ++key)
+            events.push_back (keyEvent (*key, false));
+
+        const auto sent = send (events);
+        ChildViewWindow::runMessageLoop (40);
+        return sent;
+    }
+};
+
+/** Clicks and keys sent by a program outside (xdotool, on the X display that Wine draws on), so
+    that they pass the X server and its window manager as a person's do. For each step the check
+    prints one request line on its output, "input: <n> click quick|held <x> <y>",
+    "input: <n> keys ctrl+a|Return" or "input: <n> type <digits>", and runs its message loop until
+    the program outside has made the file "done-<n>" in the agreed folder; the file holds "ok"
+    when the events went out. Screen pixels are the X screen's: Wine's screen starts at the X
+    screen's origin. */
+class InputFromOutside : public InputSource
+{
+public:
+    explicit InputFromOutside (const juce::File& folderIn)
+        : folder (folderIn)
+    {
+    }
+
+    juce::String name() const override { return "X events from outside"; }
+
+    bool click (juce::Point<int> screenPoint, Click click) override
+    {
+        return request (juce::String ("click ") + (click == Click::quick ? "quick " : "held ") + juce::String (screenPoint.x) + " " + juce::String (screenPoint.y));
+    }
+
+    bool press (Keys keys) override { return request (keys == Keys::selectAll ? "keys ctrl+a" : "keys Return"); }
+
+    bool type (const juce::String& digits) override { return request ("type " + digits); }
+
+private:
+    static constexpr int answerTimeoutMs = 10000;
+
+    bool request (const juce::String& step)
+    {
+        const auto done = folder.getChildFile ("done-" + juce::String (++steps));
+        std::cout << "input: " << steps << " " << step << std::endl;
+
+        for (int waited = 0; !done.existsAsFile() && waited < answerTimeoutMs; waited += 20)
+            ChildViewWindow::runMessageLoop (20);
+
+        // The events are in the X server's queue; Wine takes them on its next look.
+        ChildViewWindow::runMessageLoop (100);
+        return done.loadFileAsString().trim() == "ok";
+    }
+
+    const juce::File folder;
+    int steps = 0;
+};
 
 int countChangedPixels (const juce::Image& before, const juce::Image& after)
 {
@@ -143,11 +220,6 @@ bool runUntil (Predicate done, int milliseconds)
     return done();
 }
 
-juce::File siblingPicture (const juce::File& snapshot, const juce::String& suffix)
-{
-    return snapshot.getSiblingFile (snapshot.getFileNameWithoutExtension() + suffix + ".png");
-}
-
 struct TypingCase
 {
     Click click;
@@ -157,30 +229,29 @@ struct TypingCase
 };
 
 /** A click on the header, then a click into the DECAY value box and the typing. */
-void typeIntoDecay (const TypingCase& c, DirectVst3Plugin& plugin, Steinberg::Vst::ParamID decay,
-                    const ChildViewWindow& window, const juce::File& snapshot, const CheckReport& report)
+void typeIntoDecay (InputSource& input, const TypingCase& c, DirectVst3Plugin& plugin, Steinberg::Vst::ParamID decay,
+                    const ChildViewWindow& window, const juce::File& picture, const CheckReport& report)
 {
     const auto view = window.viewArea();
     const auto header = onScreen ({headerText.x, headerText.y, 1, 1}, view).getCentre();
     const auto box = onScreen (valueBoxOf (decayKnob), view);
     const auto before = plugin.parameterText (decay);
 
-    auto ok = clickAt (header, Click::held);
+    auto ok = input.click (header, Click::held);
     ChildViewWindow::runMessageLoop (300);
 
     const auto closed = grabScreenArea (box);
-    ok = ok && clickAt (box.getCentre(), c.click);
+    ok = ok && input.click (box.getCentre(), c.click);
     // The open field shows a caret and a selection: the box must look different once it opens.
     const auto opened = ok && runUntil ([&]
                                         { return countChangedPixels (closed, grabScreenArea (box)) > 5; },
                                         2000);
     ChildViewWindow::runMessageLoop (300);
 
-    ok = ok && pressKeys ({VK_CONTROL, 'A'}) && typeDigits (c.typed);
+    ok = ok && input.press (Keys::selectAll) && input.type (c.typed);
     ChildViewWindow::runMessageLoop (200);
-    const auto picture = siblingPicture (snapshot, juce::String ("-typed-") + c.clickName);
     const auto saved = saveScreenPicture (grabScreenArea (view), picture);
-    ok = ok && pressKeys ({VK_RETURN});
+    ok = ok && input.press (Keys::enter);
 
     const auto arrived = runUntil ([&]
                                    { return plugin.parameterText (decay) == c.expected; },
@@ -191,11 +262,12 @@ void typeIntoDecay (const TypingCase& c, DirectVst3Plugin& plugin, Steinberg::Vs
     // The field must show on screen by the editor's own repainting, and the number must reach the
     // plug-in and the host.
     report (ok && opened && arrived && announcedText == c.expected,
-            juce::String ("typing: ") + c.clickName + " click into DECAY (" + before + ") at " + juce::String (box.getCentreX()) + "," + juce::String (box.getCentreY()) + (opened ? ", field opened" : ", field did not open") + ", Ctrl+A, " + c.typed + ", Return: the plug-in reads " + plugin.parameterText (decay) + ", the host was told " + announcedText + (saved ? ", picture " + picture.getFullPathName() : juce::String (", no picture")) + (ok ? "" : " (an input event did not go out)"));
+            "typing (" + input.name() + "): " + c.clickName + " click into DECAY (" + before + ") at " + juce::String (box.getCentreX()) + "," + juce::String (box.getCentreY()) + (opened ? ", field opened" : ", field did not open") + ", Ctrl+A, " + c.typed + ", Return: the plug-in reads " + plugin.parameterText (decay) + ", the host was told " + announcedText + (saved ? ", picture " + picture.getFullPathName() : juce::String (", no picture")) + (ok ? "" : " (an input event did not go out)"));
 }
 } // namespace
 
-void checkEditorInChildWindow (const juce::File& moduleBinary, const juce::File& snapshot, const CheckReport& report)
+void checkEditorInChildWindow (const juce::File& moduleBinary, const juce::File& snapshot, const juce::File& outsideInputFolder,
+                               const CheckReport& report)
 {
     juce::String error;
     auto plugin = DirectVst3Plugin::load (moduleBinary, error);
@@ -228,12 +300,23 @@ void checkEditorInChildWindow (const juce::File& moduleBinary, const juce::File&
         const auto colours = countColours (image);
         report (saved && colours >= 3, "editor: " + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " on screen, " + juce::String (colours) + " colours, snapshot " + snapshot.getFullPathName());
 
-        const TypingCase cases[] = {
-            {Click::quick, "quick", "3", "3.00 s"},
-            {Click::held, "held", "5", "5.00 s"},
+        struct Source
+        {
+            std::unique_ptr<InputSource> input;
+            const char* pictureName;
+            TypingCase cases[2];
         };
-        for (const auto& c : cases)
-            typeIntoDecay (c, *plugin, *decay, window, snapshot, report);
+        std::vector<Source> sources;
+        sources.push_back ({std::make_unique<SystemInput>(), "sendinput", {{Click::quick, "quick", "3", "3.00 s"}, {Click::held, "held", "5", "5.00 s"}}});
+        if (outsideInputFolder != juce::File())
+            sources.push_back ({std::make_unique<InputFromOutside> (outsideInputFolder), "x11", {{Click::quick, "quick", "4", "4.00 s"}, {Click::held, "held", "6", "6.00 s"}}});
+
+        for (auto& source : sources)
+            for (const auto& c : source.cases)
+            {
+                const auto picture = snapshot.getSiblingFile (snapshot.getFileNameWithoutExtension() + "-typed-" + source.pictureName + "-" + c.clickName + ".png");
+                typeIntoDecay (*source.input, c, *plugin, *decay, window, picture, report);
+            }
     }
 
     // The view goes before the plug-in that made it.

@@ -221,13 +221,14 @@ void checkPrograms (juce::AudioPluginInstance& plugin)
     }
     report (same, "programs: " + juce::String (count) + ": " + names.joinIntoString (", "));
 }
+
 #if JUCE_WINDOWS
 /** Opens the editor as a Windows DAW does, in a child window of the host's own window, and types
     into it. The framework's hosting cannot do this: its editor window starts as a pop-up and is
     reparented afterwards, and the system then sends every click to the host's top level. */
-void checkEditor (const juce::File& bundle, const juce::File& snapshot)
+void checkEditor (const juce::File& bundle, const juce::File& snapshot, const juce::File& outsideInputFolder)
 {
-    checkEditorInChildWindow (Vst3Host::moduleFileForHost (bundle), snapshot, report);
+    checkEditorInChildWindow (Vst3Host::moduleFileForHost (bundle), snapshot, outsideInputFolder, report);
 }
 #else
 /** The host's plug-in window: a desktop window with the system's title bar around the editor. */
@@ -294,10 +295,16 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& snapshot)
 
 int main (int argc, char* argv[])
 {
-    const auto snapshotOption = argc == 4 && juce::String (argv[2]) == "--editor-snapshot";
-    if (argc != 2 && ! snapshotOption)
+    const auto snapshotOption = argc >= 4 && juce::String (argv[2]) == "--editor-snapshot";
+   #if JUCE_WINDOWS
+    const auto outsideInputOption = argc == 6 && snapshotOption && juce::String (argv[4]) == "--input-from-outside";
+   #else
+    const auto outsideInputOption = false;
+   #endif
+    if (argc != 2 && ! (snapshotOption && argc == 4) && ! outsideInputOption)
     {
-        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>]" << std::endl;
+        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>"
+                  << (JUCE_WINDOWS ? " [--input-from-outside <folder>]" : "") << "]" << std::endl;
         return 2;
     }
 
@@ -321,7 +328,9 @@ int main (int argc, char* argv[])
     {
         const auto snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3]));
 #if JUCE_WINDOWS
-        checkEditor (bundle, snapshot);
+        const auto outsideInputFolder = outsideInputOption ? juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[5]))
+                                                           : juce::File();
+        checkEditor (bundle, snapshot, outsideInputFolder);
 #else
         checkEditor (plugin, snapshot);
 #endif
