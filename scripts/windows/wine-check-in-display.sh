@@ -15,6 +15,7 @@ bundle="$3"
 snapshot="$4"
 
 # Wine sees the Linux file system as drive Z:.
+# shellcheck disable=SC1003 # a backslash in single quotes, not an escape
 to_windows () { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 # The check prints "input: <n> <what> <arguments>" and waits for the file done-<n> in this folder,

@@ -11,10 +11,11 @@
 
 namespace
 {
-// Where things are on the editor's 900 x 480 canvas; the window shows the canvas scaled to its
-// width. The product name in the header is painted, not a control: a click there takes the
-// keyboard from nothing. The value box is the bottom 15 units of the knob, 62 wide, centred.
+// Where things are on the editor's 900 x 480 canvas, which the window shows scaled to fit, from
+// the top left. The product name in the header is painted, not a control: a click there takes
+// the keyboard from nothing. The value box is the bottom 15 units of the knob, 62 wide, centred.
 constexpr int canvasWidth = 900;
+constexpr int canvasHeight = 480;
 const juce::Point<int> headerText{120, 23};
 const juce::Rectangle<int> decayKnob{203, 364, 89, 104};
 constexpr int valueBoxWidth = 62;
@@ -28,7 +29,7 @@ juce::Rectangle<int> valueBoxOf (juce::Rectangle<int> knob)
 /** A canvas rectangle in screen pixels, for a view showing the canvas in `viewArea`. */
 juce::Rectangle<int> onScreen (juce::Rectangle<int> canvasArea, juce::Rectangle<int> viewArea)
 {
-    const auto scale = (float) viewArea.getWidth() / (float) canvasWidth;
+    const auto scale = juce::jmin ((float) viewArea.getWidth() / (float) canvasWidth, (float) viewArea.getHeight() / (float) canvasHeight);
     return (canvasArea.toFloat() * scale).getSmallestIntegerContainer() + viewArea.getPosition();
 }
 

@@ -8,6 +8,7 @@
 #include <public.sdk/source/common/memorystream.h>
 
 #include <cstring>
+#include <map>
 
 using namespace Steinberg;
 

@@ -8,7 +8,6 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 
