@@ -25,10 +25,10 @@ bool VBlankRepaintFallback::blanksHaveStopped (juce::uint32 nowMs, juce::uint32 
 
 void VBlankRepaintFallback::timerCallback()
 {
-    auto* peer = editor.getPeer();
-    if (peer == nullptr || !isOnScreen (editor))
+    // Where the blanks come, as on any Windows machine with a display, this is all a tick does.
+    if (!blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen))
         return;
 
-    if (blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen))
+    if (auto* peer = editor.getPeer(); peer != nullptr && isOnScreen (editor))
         peer->performAnyPendingRepaintsNow();
 }
