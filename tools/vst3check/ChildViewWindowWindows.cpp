@@ -50,7 +50,7 @@ constexpr DWORD childStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSI
 
 struct ChildViewWindow::Frame : HostObject<IPlugFrame>
 {
-    Frame (IPlugView& viewIn)
+    explicit Frame (IPlugView& viewIn)
         : view (viewIn)
     {
     }
