@@ -298,13 +298,14 @@ int main (int argc, char* argv[])
     const auto snapshotOption = argc >= 4 && juce::String (argv[2]) == "--editor-snapshot";
    #if JUCE_WINDOWS
     const auto outsideInputOption = argc == 6 && snapshotOption && juce::String (argv[4]) == "--input-from-outside";
+    const char* const usage = "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png> [--input-from-outside <folder>]]";
    #else
     const auto outsideInputOption = false;
+    const char* const usage = "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>]";
    #endif
     if (argc != 2 && ! (snapshotOption && argc == 4) && ! outsideInputOption)
     {
-        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>"
-                  << (JUCE_WINDOWS ? " [--input-from-outside <folder>]" : "") << "]" << std::endl;
+        std::cerr << usage << std::endl;
         return 2;
     }
 
