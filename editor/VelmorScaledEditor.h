@@ -5,6 +5,7 @@
 #include "DownloadPage.h"
 #include "KeyboardFocusKeeper.h"
 #include "UpdateChecker.h"
+#include "VBlankRepaintFallback.h"
 #include "VelmorUpdateDialog.h"
 
 #include <functional>
@@ -159,6 +160,11 @@ private:
     KeyboardFocusKeeper focusKeeper{*this, canvas, [this]
                                     { return getOverlayComponent(); }};
     Canvas canvas;
+#if JUCE_WINDOWS
+    // The framework's Windows windows wait for the display's vertical blank to repaint, which Wine
+    // never announces.
+    VBlankRepaintFallback repaintFallback{*this};
+#endif
     std::unique_ptr<UpdateChecker> updateChecker;
     std::unique_ptr<VelmorUpdateDialog> updateDialog;
     bool dialogClosed = false; // "Later" keeps the dialog away for the rest of this editor's life

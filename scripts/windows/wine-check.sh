@@ -3,12 +3,16 @@
 #
 #   scripts/windows/wine-check.sh <Wine prefix folder> <velmor-vst3check.exe> <VELMOR ZOZI.vst3> [<snapshot.png>]
 #
-# The check also opens the plug-in's editor in a window and saves what the screen shows of it as
-# a PNG (by default "editor-snapshot.png" beside the Wine prefix). The Wine prefix is made anew
+# The check also opens the plug-in's editor as a Windows DAW does, in a child window of its own
+# window, saves what the screen shows of it as a PNG (by default "editor-snapshot.png" beside the
+# Wine prefix, the pictures of the typed values beside it), and types into it: once with Windows'
+# own input events (SendInput), once with X events from xdotool that pass the window manager
+# (wine-check-in-display.sh answers the check's requests for them). The Wine prefix is made anew
 # on every run, so files a previous run left in the plug-in's per-user folders cannot change the
-# result. A virtual X display stands in for the screen that the framework's windows expect.
+# result. A virtual X display with a window manager stands in for the desktop.
 set -euo pipefail
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 prefix="$1"
 check="$2"
 bundle="$3"
@@ -36,16 +40,14 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
-# Wine sees the Linux file system as drive Z:.
-to_windows () { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-
 start=$(date +%s)
 status=0
-# The check's own output, less Wine's carriage returns, is the result; Wine's chatter goes to a log.
-timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    "$1" wineboot --init >"$4/wineboot.log" 2>&1
-    "$1" "$2" "$3" --editor-snapshot "$5" 2>"$4/check-stderr.log"
-' wine-check "$wine" "$(to_windows "$check")" "$(to_windows "$bundle")" "$prefix" "$(to_windows "$snapshot")" \
+# The check's own output, less Wine's carriage returns, is the result; Wine's chatter goes to a
+# log. A window manager runs in the display, as on any desktop that runs Windows DAWs in Wine: it
+# moves the X focus on clicks, which the clicks from outside go through.
+timeout -k 10 600 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash "$here/../with-window-manager.sh" \
+    bash "$here/wine-check-in-display.sh" "$wine" "$check" "$bundle" "$snapshot" \
     | tr -d '\r' || status=$?
 echo "wine check: $(( $(date +%s) - start )) s"
 if [ "$status" -ne 0 ]; then

@@ -1,13 +1,14 @@
 // Loads a VST3 bundle through the framework's VST3 hosting, as a DAW would, and prints one line
 // per check. Exit code 0 only when every check passed. The same program is built for Linux and,
-// cross-compiled, for Windows, where it runs under Wine against the Windows bundle.
+// cross-compiled, for Windows, where it runs under Wine against the Windows bundle; there it
+// opens the editor in a child window of its own and types into it.
+#include "ChildViewCheck.h"
 #include "ScreenGrab.h"
 #include "Vst3Host.h"
 
 #include <array>
 #include <cmath>
 #include <iostream>
-#include <set>
 
 namespace juce
 {
@@ -220,6 +221,16 @@ void checkPrograms (juce::AudioPluginInstance& plugin)
     }
     report (same, "programs: " + juce::String (count) + ": " + names.joinIntoString (", "));
 }
+
+#if JUCE_WINDOWS
+/** Opens the editor as a Windows DAW does, in a child window of the host's own window, and types
+    into it. The framework's hosting cannot do this: its editor window starts as a pop-up and is
+    reparented afterwards, and the system then sends every click to the host's top level. */
+void checkEditor (const juce::File& bundle, const juce::File& snapshot, const juce::File& outsideInputFolder)
+{
+    checkEditorInChildWindow (Vst3Host::moduleFileForHost (bundle), snapshot, outsideInputFolder, report);
+}
+#else
 /** The host's plug-in window: a desktop window with the system's title bar around the editor. */
 class EditorWindow : public juce::DocumentWindow
 {
@@ -245,19 +256,10 @@ void dispatchFor (int milliseconds)
             juce::Thread::sleep (5);
 }
 
-int countColours (const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 2)
-        for (int x = 0; x < image.getWidth(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-
-    return (int) colours.size();
-}
-
-/** Opens the plug-in's editor in a window of its own, lets it draw, and saves what the screen
-    shows of it as a PNG. The picture comes from the screen: the plug-in's view is a window of the
-    module, which the host's own components cannot draw. */
+/** Opens the plug-in's editor in a window of its own through the framework's hosting (which
+    embeds it as a child X window), lets it draw, and saves what the screen shows of it as a PNG.
+    The picture comes from the screen: the plug-in's view is a window of the module, which the
+    host's own components cannot draw. */
 void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& snapshot)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
@@ -282,28 +284,28 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& snapshot)
     editor.reset();
     dispatchFor (200);
 
-    snapshot.deleteFile();
-    auto saved = false;
-    if (image.isValid())
-    {
-        juce::FileOutputStream out (snapshot);
-        saved = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-
-    // A window that drew nothing would be one flat colour.
+    const auto saved = saveScreenPicture (image, snapshot);
     const auto colours = image.isValid() ? countColours (image) : 0;
     report (saved && colours >= 3,
             "editor: " + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight()) + " on screen, "
                 + juce::String (colours) + " colours, snapshot " + snapshot.getFullPathName());
 }
+#endif
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    const auto snapshotOption = argc == 4 && juce::String (argv[2]) == "--editor-snapshot";
-    if (argc != 2 && ! snapshotOption)
+    const auto snapshotOption = argc >= 4 && juce::String (argv[2]) == "--editor-snapshot";
+   #if JUCE_WINDOWS
+    const auto outsideInputOption = argc == 6 && snapshotOption && juce::String (argv[4]) == "--input-from-outside";
+    const char* const usage = "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png> [--input-from-outside <folder>]]";
+   #else
+    const auto outsideInputOption = false;
+    const char* const usage = "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>]";
+   #endif
+    if (argc != 2 && ! (snapshotOption && argc == 4) && ! outsideInputOption)
     {
-        std::cerr << "usage: velmor-vst3check <path to VELMOR ZOZI.vst3> [--editor-snapshot <file.png>]" << std::endl;
+        std::cerr << usage << std::endl;
         return 2;
     }
 
@@ -324,7 +326,16 @@ int main (int argc, char* argv[])
     checkTail (plugin);
     checkStateRoundTrip (plugin, bundle);
     if (snapshotOption)
-        checkEditor (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3])));
+    {
+        const auto snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3]));
+#if JUCE_WINDOWS
+        const auto outsideInputFolder = outsideInputOption ? juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[5]))
+                                                           : juce::File();
+        checkEditor (bundle, snapshot, outsideInputFolder);
+#else
+        checkEditor (plugin, snapshot);
+#endif
+    }
 
     plugin.releaseResources();
     loaded.instance.reset();

@@ -1,5 +1,27 @@
 #include "ScreenGrab.h"
 
+#include <set>
+
+bool saveScreenPicture (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    if (! image.isValid())
+        return false;
+
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+int countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+
 #ifdef _WIN32
 #include <windows.h>
 
