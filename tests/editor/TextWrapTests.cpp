@@ -132,11 +132,25 @@ TEST (TextWrap, TheEditorsTextsKeepTheRulesAtEveryWidth)
 
 TEST (TextWrap, SixtyThousandCharactersWrapInLinearTime)
 {
-    const auto text = juce::String::repeatedString (u8 ("響きの長さ。"), 10000);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    const auto lines = gridWrap (text, 40.0f);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
-    EXPECT_EQ (lines.joinIntoString (""), text);
+    // The work is what the wrapping measures: characters handed to `measure`, counted rather
+    // than timed. Linear wrapping measures as much per character of a long text as of a short one.
+    const auto measuredPerCharacter = [] (int repeats, juce::StringArray& lines)
+    {
+        const auto text = juce::String::repeatedString (u8 ("響きの長さ。"), repeats);
+        juce::int64 measured = 0;
+        lines = TextWrap::wrap (text, 40.0f, [&measured] (const juce::String& piece)
+                                {
+                                    measured += piece.length();
+                                    return gridWidth (piece); });
+        EXPECT_EQ (lines.joinIntoString (""), text);
+        return (double) measured / (double) text.length();
+    };
+
+    juce::StringArray shortLines, lines;
+    const auto shortWork = measuredPerCharacter (1000, shortLines);
+    const auto work = measuredPerCharacter (10000, lines);
+    EXPECT_LT (work, shortWork * 1.05) << shortWork;
+    EXPECT_LT (work, 4.0); // each character measured a few times at most
     EXPECT_GE (lines.size(), 60000 * 2 / 40);
     EXPECT_LE (lines.size(), 60000 * 2 / 40 * 21 / 20);
 }
