@@ -2,7 +2,6 @@
 
 #include "ScreenGrab.h"
 
-#include <set>
 
 namespace juce
 {
@@ -26,15 +25,6 @@ public:
 
     void closeButtonPressed() override {}
 };
-
-int countColours (const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 4)
-        for (int x = 0; x < image.getWidth(); x += 4)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
-}
 } // namespace
 
 HostedEditor::HostedEditor (juce::AudioPluginInstance& plugin)
