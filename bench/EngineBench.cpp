@@ -3,6 +3,7 @@
 //
 //   velmor_engine_bench [seconds] [rounds] [case] [engine]
 //   velmor_engine_bench --processes N [seconds]
+//   VELMOR_BENCH_RATE=32000 velmor_engine_bench ...   (another sample rate; 48 kHz otherwise)
 //
 // `seconds` of signal (default 20) per run, `rounds` (default 9, at least 7) runs of every
 // case; `case` (an index into the table) runs that case alone, for cachegrind or callgrind.
@@ -40,7 +41,15 @@ namespace
 {
 using ControlMoves::Move;
 
-constexpr double sampleRate = 48000.0;
+// 48 kHz unless VELMOR_BENCH_RATE names another rate (8000 to 384000): the same work per sample
+// over delay lines whose lengths follow the rate, which tells what memory costs from what the
+// arithmetic costs.
+const double sampleRate = []
+{
+    const char* text = std::getenv ("VELMOR_BENCH_RATE");
+    const double rate = text != nullptr ? std::atof (text) : 0.0;
+    return rate >= 8000.0 && rate <= 384000.0 ? rate : 48000.0;
+}();
 constexpr int blockSize = 512;
 constexpr int minRounds = 7;
 
