@@ -54,7 +54,8 @@ public:
     /** The check this editor shares, or null (not started, test mode, or none could start). */
     std::shared_ptr<Shared> getShared() const { return shared; }
 
-    static constexpr const char* currentVersion = "1.0.0";
+    // The plug-in's version, written once as the project's version in the build.
+    static constexpr const char* currentVersion = VELMOR_VERSION;
     static constexpr const char* productKey = "verb";
     static constexpr const char* editionKey = "free";
     static constexpr const char* testVersionVariable = "VELMOR_UPDATE_TEST";

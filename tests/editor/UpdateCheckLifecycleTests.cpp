@@ -244,3 +244,11 @@ TEST_F (UpdateCheckLifecycle, PictureOfTheEditorWithTheDialog)
     EXPECT_EQ (editor->getUpdateDialog()->getBounds(), editor->getLocalBounds());
     EditorTest::savePicture (EditorTest::render (*editor), "editor-update-dialog-1035x552");
 }
+
+// The check offers a version only when it is newer than the one running. Hosts learn the running
+// version from the plug-in's own description: the two must be one number, or a release would offer
+// its users the version they already have.
+TEST (UpdateCheckVersion, IsTheVersionThePlugInReportsToHosts)
+{
+    EXPECT_STREQ (UpdateChecker::currentVersion, JucePlugin_VersionString);
+}
