@@ -2,40 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
-
-/** The editor's fixed texts and colours: the eight knobs, and the Japanese tooltips of every
-    control that has one. */
+/** The editor's fixed texts: the Japanese tooltips of the controls that are not parameters (the
+    parameters' own are in their table), and the maker's page. */
 namespace EditorTexts
 {
-struct KnobSpec
-{
-    const char* parameterId;
-    const char* caption;
-    juce::uint32 colour;
-};
-
-inline constexpr juce::uint32 spaceColour = 0xFF4A90E2;
-inline constexpr juce::uint32 colorColour = 0xFF4FBF6B;
-inline constexpr juce::uint32 mixColour = 0xFFE9608E;
-
-// clang-format off
-inline constexpr std::array<KnobSpec, 8> knobs{{
-    {"size",     "SIZE",      spaceColour},
-    {"decay",    "DECAY",     spaceColour},
-    {"predelay", "PRE-DELAY", spaceColour},
-    {"lowcut",   "LOW CUT",   colorColour},
-    {"lowdamp",  "LOW DAMP",  colorColour},
-    {"highdamp", "HIGH DAMP", colorColour},
-    {"duck",     "DUCK",      mixColour},
-    {"mix",      "MIX",       mixColour},
-}};
-// clang-format on
-
-/** The tooltip of knob `index` (in the order of `knobs`). */
-juce::String knobTooltip (int index);
-
-juce::String typeTooltip();
 juce::String aTooltip();
 juce::String bTooltip();
 juce::String copyTooltip();

@@ -2,6 +2,7 @@
 
 #include "EditorTexts.h"
 #include "InterfaceTypeface.h"
+#include "ParameterLayout.h"
 #include "UserPresetStore.h"
 
 namespace
@@ -64,37 +65,40 @@ void VelmorVerbAudioProcessorEditor::createKnobs()
 {
     for (size_t i = 0; i < knobs.size(); ++i)
     {
-        const auto& spec = EditorTexts::knobs[i];
-        knobs[i] = std::make_unique<LabeledKnob> (processor.parameters, spec.parameterId, spec.caption, juce::Colour (spec.colour));
-        knobs[i]->setTooltip (EditorTexts::knobTooltip ((int) i));
+        const auto& spec = specOf (knobParam (i));
+        knobs[i] = std::make_unique<LabeledKnob> (processor.parameters, spec.id, spec.caption, juce::Colour (styleOf (spec.section).colour));
+        knobs[i]->setTooltip (tooltipOf (spec.param));
         addAndMakeVisible (*knobs[i]);
     }
 
-    typeBox.addItemList ({"Room", "Hall", "Plate"}, 1);
-    typeBox.setTitle ("TYPE");
-    addAndMakeVisible (typeBox);
-    if (auto* parameter = processor.parameters.getParameter ("type"))
+    const auto& type = specOf (Param::type);
+    if (auto* parameter = processor.parameters.getParameter (type.id))
+    {
+        typeBox.addItemList (parameter->getAllValueStrings(), 1);
         typeAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, typeBox, processor.parameters.undoManager);
-    typeBox.setTooltip (EditorTexts::typeTooltip());
+    }
+    typeBox.setTitle (type.caption);
+    addAndMakeVisible (typeBox);
+    typeBox.setTooltip (tooltipOf (Param::type));
 
-    typeLabel.setText ("TYPE", juce::dontSendNotification);
+    typeLabel.setText (type.caption, juce::dontSendNotification);
     typeLabel.setColour (juce::Label::textColourId, juce::Colour (captionGrey));
     typeLabel.setFont (juce::Font (10.0f, juce::Font::bold));
     typeLabel.setJustificationType (juce::Justification::centredLeft);
     typeLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (typeLabel);
 
-    setupSectionLabel (spaceLabel, "SPACE", juce::Colour (EditorTexts::spaceColour));
-    setupSectionLabel (colorLabel, "COLOR", juce::Colour (EditorTexts::colorColour));
-    setupSectionLabel (mixLabel, "MIX", juce::Colour (EditorTexts::mixColour));
+    setupSectionLabel (spaceLabel, styleOf (Section::space));
+    setupSectionLabel (colorLabel, styleOf (Section::color));
+    setupSectionLabel (mixLabel, styleOf (Section::mix));
     for (auto* label : {&spaceLabel, &colorLabel, &mixLabel})
         addAndMakeVisible (*label);
 }
 
-void VelmorVerbAudioProcessorEditor::setupSectionLabel (juce::Label& label, const juce::String& text, juce::Colour colour)
+void VelmorVerbAudioProcessorEditor::setupSectionLabel (juce::Label& label, const SectionStyle& section)
 {
-    label.setText (text, juce::dontSendNotification);
-    label.setColour (juce::Label::textColourId, colour);
+    label.setText (section.caption, juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, juce::Colour (section.colour));
     label.setFont (juce::Font (12.0f, juce::Font::bold));
     label.setJustificationType (juce::Justification::centredLeft);
     label.setBorderSize ({0, 4, 0, 0});

@@ -49,7 +49,7 @@ public:
         juce::Rectangle<int> undo, redo, brand, prev, presetBox, next, presets, a, b, copy, init;
         juce::Rectangle<int> graph, meter, space, color, mix;
         juce::Rectangle<int> spaceLabel, typeLabel, typeBox, colorLabel, mixLabel;
-        std::array<juce::Rectangle<int>, 8> knobs; // size, decay, predelay, lowcut, lowdamp, highdamp, duck, mix
+        std::array<juce::Rectangle<int>, numKnobs> knobs; // in the order of knobParam
     };
     static Layout computeLayout();
 
@@ -101,7 +101,7 @@ private:
     void undo();
     void redo();
 
-    static void setupSectionLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
+    static void setupSectionLabel (juce::Label& label, const SectionStyle& section);
     static void drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour accent);
 
     // Members in construction order: the look-and-feel outlives every control that draws with it.
@@ -110,7 +110,7 @@ private:
     juce::TooltipWindow tooltipWindow{this, 700};
     std::unique_ptr<VerbGraph> graph;
     std::unique_ptr<VerbMeter> meter;
-    std::array<std::unique_ptr<LabeledKnob>, 8> knobs;
+    std::array<std::unique_ptr<LabeledKnob>, numKnobs> knobs;
 
 public:
     juce::Label typeLabel;

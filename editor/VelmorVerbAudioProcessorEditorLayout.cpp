@@ -1,7 +1,6 @@
 // Where the controls sit on the 900 x 480 canvas, and what the canvas paints under them.
 #include "VelmorVerbAudioProcessorEditor.h"
 
-#include "EditorTexts.h"
 
 namespace
 {
@@ -122,9 +121,9 @@ void VelmorVerbAudioProcessorEditor::paintCanvas (juce::Graphics& g)
     g.setFont (juce::Font (13.0f));
     g.drawText ("V" + juce::String (JucePlugin_VersionString), juce::Rectangle<int> (206, 0, 52, 46), juce::Justification::centredLeft, true);
 
-    drawSectionPanel (g, spaceRect, juce::Colour (EditorTexts::spaceColour));
-    drawSectionPanel (g, colorRect, juce::Colour (EditorTexts::colorColour));
-    drawSectionPanel (g, mixRect, juce::Colour (EditorTexts::mixColour));
+    drawSectionPanel (g, spaceRect, juce::Colour (styleOf (Section::space).colour));
+    drawSectionPanel (g, colorRect, juce::Colour (styleOf (Section::color).colour));
+    drawSectionPanel (g, mixRect, juce::Colour (styleOf (Section::mix).colour));
 }
 
 VelmorVerbAudioProcessorEditor::GridButton::GridButton()

@@ -1,7 +1,6 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
-#include "GraphParams.h"
 #include "OnScreen.h"
 #include "VerbGraphAnalyzer.h"
 #include "VerbGraphViewTab.h"
@@ -40,10 +39,10 @@ VerbGraph::VerbGraph (VelmorVerbAudioProcessor& p, AnalyzerHooks hooks)
     : processor (p)
     , lastParamValues ((size_t) numParams, 0.0f)
 {
-    for (size_t i = 0; i < graphParams.size(); ++i)
+    for (size_t i = 0; i < parameterTable.size(); ++i)
     {
-        rawParams[i] = processor.parameters.getRawParameterValue (graphParams[i].id);
-        params[i] = processor.parameters.getParameter (graphParams[i].id);
+        rawParams[i] = processor.parameters.getRawParameterValue (parameterTable[i].id);
+        params[i] = processor.parameters.getParameter (parameterTable[i].id);
         lastParamValues[i] = rawParams[i] != nullptr ? rawParams[i]->load() : 0.0f;
     }
 

@@ -33,7 +33,7 @@ public:
         toneView = 2
     };
     static constexpr int numViews = 3;
-    static constexpr int numParams = 9;
+    static constexpr int numParams = (int) numParameters;
 
     // For tests: the analyzer's clock and the hooks it calls on its own thread, set before the
     // thread starts.
@@ -105,7 +105,7 @@ private:
     void drawOverlapContent (juce::Graphics&);
     void drawReadout (juce::Graphics&, int view) const;
     juce::Rectangle<int> timelineBounds() const;
-    float parameterValue (size_t index, float missing) const noexcept;
+    float parameterValue (Param param, float missing) const noexcept;
 
     VelmorVerbAudioProcessor& processor;
     std::array<std::unique_ptr<ViewTab>, numViews> tabs;

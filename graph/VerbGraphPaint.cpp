@@ -3,7 +3,6 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
-#include "GraphParams.h"
 #include "OverlapView.h"
 #include "ShapeView.h"
 #include "ToneView.h"
@@ -60,7 +59,7 @@ void VerbGraph::drawOverlapContent (juce::Graphics& g)
 
 void VerbGraph::drawReadout (juce::Graphics& g, int view) const
 {
-    const float decay = parameterValue (decayParamIndex, missingDecaySeconds);
+    const float decay = parameterValue (Param::decay, specOf (Param::decay).defaultValue);
 
     switch (view)
     {
@@ -69,7 +68,7 @@ void VerbGraph::drawReadout (juce::Graphics& g, int view) const
                                       g.getClipBounds());
             break;
         case shapeView:
-            ShapeView::drawReadout (g, frame.readoutArea, shownResult, decay, parameterValue (predelayParamIndex, 0.0f));
+            ShapeView::drawReadout (g, frame.readoutArea, shownResult, decay, parameterValue (Param::predelay, 0.0f));
             break;
         default:
             ToneView::drawReadout (g, frame.readoutArea, shownResult);

@@ -3,7 +3,6 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
-#include "GraphParams.h"
 #include "OnScreen.h"
 #include "PreviewMerge.h"
 #include "ShapeView.h"
@@ -64,24 +63,26 @@ const VerbGraph::TickReport& VerbGraph::tick()
     return report;
 }
 
-float VerbGraph::parameterValue (size_t index, float missing) const noexcept
+float VerbGraph::parameterValue (Param param, float missing) const noexcept
 {
-    return rawParams[index] != nullptr ? rawParams[index]->load (std::memory_order_relaxed) : missing;
+    const auto* value = rawParams[(size_t) param];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : missing;
 }
 
 void VerbGraph::scanForToast()
 {
     int changed = 0;
 
-    for (size_t i = 0; i < graphParams.size(); ++i)
+    for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         const float v = rawParams[i] != nullptr ? rawParams[i]->load (std::memory_order_relaxed) : 0.0f;
         if (std::abs (v - lastParamValues[i]) <= changeThreshold)
             continue;
 
         lastParamValues[i] = v;
-        toastColour = juce::Colour (graphParams[i].toastColour);
-        toastText = juce::String (graphParams[i].caption) + "  " + (params[i] != nullptr ? params[i]->getCurrentValueAsText() : juce::String());
+        const auto& spec = parameterTable[i];
+        toastColour = juce::Colour (styleOf (spec.section).colour);
+        toastText = juce::String (spec.caption) + "  " + (params[i] != nullptr ? params[i]->getCurrentValueAsText() : juce::String());
         toastTicks = GraphDrawing::toastTicksFull;
         ++changed;
     }
@@ -180,8 +181,8 @@ void VerbGraph::repaintChanged (int view)
     contentChanged = contentChanged || toastActive;
 
     const bool percentShown = overlap.hasPlayingData && overlap.percentShown;
-    const float decay = parameterValue (decayParamIndex, missingDecaySeconds);
-    const float predelay = parameterValue (predelayParamIndex, 0.0f);
+    const float decay = parameterValue (Param::decay, specOf (Param::decay).defaultValue);
+    const float predelay = parameterValue (Param::predelay, 0.0f);
 
     // The keys hold only what the current view's readout shows: the overlap statistics keep
     // moving while audio plays, and a measured view must not repaint its readout for them.

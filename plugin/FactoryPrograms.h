@@ -1,14 +1,18 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <array>
 
-/** One factory program: its name and group, and the nine parameter values in their own units. */
+/** One factory program: its name and group, and the nine parameter values in their own units,
+    indexed by `Param` (the type as its index: 0 Room, 1 Hall, 2 Plate). */
 struct FactoryProgram
 {
     const char* name;
     const char* category;
-    int type; // 0 Room, 1 Hall, 2 Plate
-    float size, decay, predelay, lowcut, lowdamp, highdamp, duck, mix;
+    std::array<float, numParameters> values;
+
+    constexpr float operator[] (Param param) const { return values[(size_t) param]; }
 };
 
 constexpr int numFactoryPrograms = 12;

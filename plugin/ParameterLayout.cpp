@@ -15,59 +15,59 @@ juce::String seconds (float value)
 juce::String milliseconds (float value) { return juce::String (juce::roundToInt (value)) + " ms"; }
 
 juce::String hertz (float value) { return juce::String (juce::roundToInt (value)) + " Hz"; }
+
+juce::String of (Unit unit, float value)
+{
+    switch (unit)
+    {
+        case Unit::choice:
+        {
+            const int index = juce::jlimit (0, (int) typeChoices.size() - 1, juce::roundToInt (value));
+            return typeChoices[(size_t) index];
+        }
+        case Unit::percent: return percent (value);
+        case Unit::seconds: return seconds (value);
+        case Unit::milliseconds: return milliseconds (value);
+        case Unit::hertz: return hertz (value);
+    }
+    return {};
+}
 } // namespace ValueText
 
 namespace
 {
-using TextFunction = juce::String (*) (float);
-
-struct FloatParameter
-{
-    const juce::Identifier& id;
-    const char* name;
-    float start, end, interval;
-    float centre; // 0 keeps the range linear
-    float defaultValue;
-    TextFunction text;
-};
-
-const std::array<FloatParameter, 8> floatParameters { {
-    // id                  name          start   end     step   centre  default text
-    { ParamIDs::size,     "Size",       0.0f,   100.0f, 0.1f,  0.0f,   50.0f,   ValueText::percent },
-    { ParamIDs::decay,    "Decay",      0.2f,   20.0f,  0.01f, 2.0f,   1.8f,    ValueText::seconds },
-    { ParamIDs::predelay, "Pre-Delay",  0.0f,   250.0f, 0.1f,  40.0f,  20.0f,   ValueText::milliseconds },
-    { ParamIDs::lowcut,   "Low Cut",    20.0f,  1000.0f, 1.0f, 200.0f, 150.0f,  ValueText::hertz },
-    { ParamIDs::lowdamp,  "Low Damp",   0.0f,   100.0f, 0.1f,  0.0f,   20.0f,   ValueText::percent },
-    { ParamIDs::highdamp, "High Damp",  0.0f,   100.0f, 0.1f,  0.0f,   50.0f,   ValueText::percent },
-    { ParamIDs::duck,     "Duck",       0.0f,   100.0f, 0.1f,  0.0f,   0.0f,    ValueText::percent },
-    { ParamIDs::mix,      "Mix",        0.0f,   100.0f, 0.1f,  0.0f,   25.0f,   ValueText::percent },
-} };
-
 constexpr int parameterVersion = 1;
 } // namespace
+
+juce::String tooltipOf (Param param) { return juce::String::fromUTF8 (specOf (param).tooltip); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<velmor::SnappedChoice> (juce::ParameterID { ParamIDs::type.toString(), parameterVersion },
-                                                         "Type",
-                                                         juce::StringArray { "Room", "Hall", "Plate" },
-                                                         1));
-
-    for (const auto& p : floatParameters)
+    for (const auto& p : parameterTable)
     {
+        const juce::ParameterID id { p.id, parameterVersion };
+        if (p.unit == Unit::choice)
+        {
+            juce::StringArray choices;
+            for (const auto* choice : typeChoices)
+                choices.add (choice);
+            layout.add (std::make_unique<velmor::SnappedChoice> (id, p.name, choices, (int) p.defaultValue));
+            continue;
+        }
+
         juce::NormalisableRange<float> range (p.start, p.end, p.interval);
         if (p.centre > 0.0f)
             range.setSkewForCentre (p.centre);
 
-        const auto text = p.text;
+        const auto unit = p.unit;
         layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { p.id.toString(), parameterVersion },
+            id,
             p.name,
             range,
             p.defaultValue,
-            juce::AudioParameterFloatAttributes().withStringFromValueFunction ([text] (float v, int) { return text (v); })));
+            juce::AudioParameterFloatAttributes().withStringFromValueFunction ([unit] (float v, int) { return ValueText::of (unit, v); })));
     }
 
     return layout;

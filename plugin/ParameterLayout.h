@@ -1,22 +1,20 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Identifiers of the nine host parameters and the tree that holds them. */
+/** The parameter tree's tags, and the host ids of the nine controls in host order. */
 namespace ParamIDs
 {
-inline const juce::Identifier type { "type" };
-inline const juce::Identifier size { "size" };
-inline const juce::Identifier decay { "decay" };
-inline const juce::Identifier predelay { "predelay" };
-inline const juce::Identifier lowcut { "lowcut" };
-inline const juce::Identifier lowdamp { "lowdamp" };
-inline const juce::Identifier highdamp { "highdamp" };
-inline const juce::Identifier duck { "duck" };
-inline const juce::Identifier mix { "mix" };
-
 /** All nine, in the order the host sees them. */
-inline const std::array<juce::Identifier, 9> all { type, size, decay, predelay, lowcut, lowdamp, highdamp, duck, mix };
+inline const std::array<juce::Identifier, numParameters> all = []
+{
+    std::array<juce::Identifier, numParameters> ids;
+    for (size_t i = 0; i < numParameters; ++i)
+        ids[i] = parameterTable[i].id;
+    return ids;
+}();
 
 inline const juce::Identifier params { "PARAMS" };
 inline const juce::Identifier param { "PARAM" };
@@ -29,6 +27,12 @@ juce::String percent (float value);
 juce::String seconds (float value);
 juce::String milliseconds (float value);
 juce::String hertz (float value);
+
+/** The text of `value` in `unit` (a choice shows its name). */
+juce::String of (Unit unit, float value);
 } // namespace ValueText
+
+/** The tooltip of a control, as the editor shows it. */
+juce::String tooltipOf (Param param);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -39,16 +39,11 @@ VelmorVerbAudioProcessor::VelmorVerbAudioProcessor()
     , presetStore (parameters)
     , abCompare (parameters)
 {
-    auto rawValue = [this] (const juce::Identifier& id)
+    for (const auto& spec : parameterTable)
     {
-        auto* value = parameters.getRawParameterValue (id.toString());
-        jassert (value != nullptr);
-        return value;
-    };
-
-    raw = {rawValue (ParamIDs::type), rawValue (ParamIDs::size), rawValue (ParamIDs::decay),
-           rawValue (ParamIDs::predelay), rawValue (ParamIDs::lowcut), rawValue (ParamIDs::lowdamp),
-           rawValue (ParamIDs::highdamp), rawValue (ParamIDs::duck), rawValue (ParamIDs::mix)};
+        raw[(size_t) spec.param] = parameters.getRawParameterValue (spec.id);
+        jassert (raw[(size_t) spec.param] != nullptr);
+    }
 
     writePresetSelection ({0, {}}, parameters.state, nullptr);
     parameters.state.addListener (this);
@@ -81,15 +76,14 @@ VerbSettings VelmorVerbAudioProcessor::makeEngineSettings() const
     constexpr float percent = 0.01f;
 
     VerbSettings s;
-    s.type = typeIndexFromRaw (load (raw.type));
-    s.size = load (raw.size) * percent;
-    s.decay = load (raw.decay);
-    s.predelay = load (raw.predelay);
-    s.lowcut = load (raw.lowcut);
-    s.lowdamp = load (raw.lowdamp) * percent;
-    s.highdamp = load (raw.highdamp) * percent;
-    s.duck = load (raw.duck) * percent;
-    s.mix = load (raw.mix) * percent;
+    for (const auto& spec : parameterTable)
+    {
+        const float value = load (raw[(size_t) spec.param]);
+        if (spec.engineField == nullptr)
+            s.type = typeIndexFromRaw (value);
+        else
+            s.*spec.engineField = spec.unit == Unit::percent ? value * percent : value;
+    }
     return s;
 }
 
@@ -265,16 +259,12 @@ void VelmorVerbAudioProcessor::setCurrentProgram (int index)
 
 void VelmorVerbAudioProcessor::applyProgram (const FactoryProgram& program)
 {
-    const std::array<float, 9> values{(float) program.type, program.size, program.decay,
-                                      program.predelay, program.lowcut, program.lowdamp,
-                                      program.highdamp, program.duck, program.mix};
-
-    for (size_t i = 0; i < values.size(); ++i)
+    for (const auto& spec : parameterTable)
     {
-        if (auto* parameter = parameters.getParameter (ParamIDs::all[i].toString()))
+        if (auto* parameter = parameters.getParameter (spec.id))
         {
             const auto& range = parameter->getNormalisableRange();
-            parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (values[i])));
+            parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (program[spec.param])));
         }
     }
 }

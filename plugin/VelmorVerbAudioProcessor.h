@@ -4,6 +4,7 @@
 
 #include "ABCompare.h"
 #include "MeterSource.h"
+#include "ParameterTable.h"
 #include "UserPresetStore.h"
 #include "VerbEngine.h"
 
@@ -124,19 +125,8 @@ private:
     // Input left/right, output left/right: written by the audio thread, read by the meter.
     std::array<std::atomic<float>, 4> levels{};
 
-    struct RawParameters
-    {
-        std::atomic<float>* type;
-        std::atomic<float>* size;
-        std::atomic<float>* decay;
-        std::atomic<float>* predelay;
-        std::atomic<float>* lowcut;
-        std::atomic<float>* lowdamp;
-        std::atomic<float>* highdamp;
-        std::atomic<float>* duck;
-        std::atomic<float>* mix;
-    };
-    RawParameters raw;
+    // The nine values as the framework keeps them, indexed by Param; read by the audio thread.
+    std::array<std::atomic<float>*, numParameters> raw{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmorVerbAudioProcessor)
 };

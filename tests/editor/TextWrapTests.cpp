@@ -1,6 +1,7 @@
 // Line breaking of the editor's Japanese and English texts, and the tooltips it lays out.
 #include "EditorTestSupport.h"
 #include "EditorTexts.h"
+#include "ParameterLayout.h"
 #include "TextWrap.h"
 #include "VelmorUpdateDialog.h"
 #include "VerbLookAndFeel.h"
@@ -30,9 +31,9 @@ juce::StringArray gridWrap (const juce::String& text, float width)
 juce::StringArray japaneseTexts()
 {
     juce::StringArray texts;
-    for (int i = 0; i < 8; ++i)
-        texts.add (EditorTexts::knobTooltip (i));
-    texts.addArray ({EditorTexts::typeTooltip(), EditorTexts::aTooltip(), EditorTexts::bTooltip(),
+    for (const auto& spec : parameterTable)
+        texts.add (tooltipOf (spec.param));
+    texts.addArray ({EditorTexts::aTooltip(), EditorTexts::bTooltip(),
                      EditorTexts::copyTooltip(), EditorTexts::brandTooltip(), VelmorUpdateDialog::Texts::skipTooltip(),
                      VelmorUpdateDialog::Texts::laterTooltip(), VelmorUpdateDialog::Texts::emptyChangeLog()});
     return texts;
@@ -167,9 +168,9 @@ TEST (TooltipLayout, JapaneseTooltipsBreakBetweenCharactersAndKeepUnits)
     g.fillAll (juce::Colour (0xFF0C0F16));
 
     int y = 4;
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < numKnobs; ++i)
     {
-        const auto text = EditorTexts::knobTooltip (i);
+        const auto text = tooltipOf (knobParam (i));
         const auto lines = VerbLookAndFeel::tooltipLines (text);
         SCOPED_TRACE (text);
         EXPECT_EQ (lines.joinIntoString (""), text);

@@ -8,10 +8,7 @@
 
 namespace
 {
-std::array<float, 9> valuesOf (const FactoryProgram& p)
-{
-    return {(float) p.type, p.size, p.decay, p.predelay, p.lowcut, p.lowdamp, p.highdamp, p.duck, p.mix};
-}
+std::array<float, 9> valuesOf (const FactoryProgram& p) { return p.values; }
 
 void expectValues (VelmorVerbAudioProcessor& processor, const std::array<float, 9>& expected, const juce::String& context)
 {

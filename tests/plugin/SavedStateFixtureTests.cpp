@@ -44,7 +44,7 @@ juce::StringArray describe (VelmorVerbAudioProcessor& processor)
         }
         char plain[64];
         std::snprintf (plain, sizeof plain, "%.9g", (double) ranged->convertFrom0to1 (p->getValue()));
-        lines.add (ranged->paramID + "\t" + p->getName (100) + "\t" + plain + "\t" + p->getCurrentValueAsText());
+        lines.add (juce::String (ranged->paramID) + "\t" + p->getName (100) + "\t" + juce::String (plain) + "\t" + p->getCurrentValueAsText());
     }
     return lines;
 }
