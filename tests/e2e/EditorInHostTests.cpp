@@ -2,6 +2,7 @@
 // display, as a DAW opens it: its size and stored scale, knobs moved by the host and by the
 // mouse, opening and closing while audio runs, host calls while it is open, and its picture.
 #include "HostedEditor.h"
+#include "MainEditorLayoutTable.h"
 #include "PlayingThread.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@
 namespace
 {
 const juce::File bundle{VELMOR_VST3_BUNDLE};
-const juce::Rectangle<int> decayKnob{203, 364, 89, 104}; // canvas coordinates
-const juce::Rectangle<int> presetBox{498, 8, 146, 30};
+const auto decayKnob = MainEditorLayoutTable::boundsOf ("decay");
+const auto presetBox = MainEditorLayoutTable::boundsOf ("presetBox");
 
 void writeStoredScale (const juce::String& scale)
 {

@@ -5,6 +5,7 @@
 // the field they open with the keyboard.
 #include "DesktopInput.h"
 #include "HostedEditor.h"
+#include "MainEditorLayoutTable.h"
 #include "PresetPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,12 @@ using DesktopInput::Click;
 const juce::File bundle{VELMOR_VST3_BUNDLE};
 
 // Canvas coordinates (900 x 480) of the editor's controls.
-const juce::Rectangle<int> sizeKnob{114, 364, 89, 104};
-const juce::Rectangle<int> decayKnob{203, 364, 89, 104};
-const juce::Rectangle<int> predelayKnob{292, 364, 90, 104};
-const juce::Rectangle<int> mixKnob{792, 364, 92, 104};
-const juce::Rectangle<int> undoButton{262, 8, 54, 30};
-const juce::Rectangle<int> presetsButton{682, 8, 28, 30};
+const auto sizeKnob = MainEditorLayoutTable::boundsOf ("size");
+const auto decayKnob = MainEditorLayoutTable::boundsOf ("decay");
+const auto predelayKnob = MainEditorLayoutTable::boundsOf ("predelay");
+const auto mixKnob = MainEditorLayoutTable::boundsOf ("mix");
+const auto undoButton = MainEditorLayoutTable::boundsOf ("undo");
+const auto presetsButton = MainEditorLayoutTable::boundsOf ("presets");
 const juce::Point<int> headerText{120, 23}; // the product name: painted, not a control
 constexpr int valueBoxHeight = 15;
 constexpr int valueBoxWidth = 62;
@@ -254,7 +255,7 @@ TEST_F (EditorTyping, TabShowsTheFocusInThePresetPanelAndEscapeClosesIt)
 
     ASSERT_TRUE (DesktopInput::pressKeys ({"Escape"}));
     // The editor shows again as it was before the panel opened.
-    const auto knobs = local ({8, 336, 884, 138});
+    const auto knobs = local (MainEditorLayoutTable::panels.front().bounds().getUnion (MainEditorLayoutTable::panels.back().bounds()));
     EXPECT_TRUE (dispatchUntil ([&]
                                 { return countChangedPixels (beforePanel, editor->grab(), knobs) < knobs.getWidth() * knobs.getHeight() / 50; }))
         << "the panel is still open";

@@ -1,66 +1,87 @@
 // The main editor's layout, texts and picture, checked on the real editor of a real processor.
 #include "DownloadPage.h"
 #include "EditorTestSupport.h"
+#include "MainEditorLayoutTable.h"
 #include "MainEditorSupport.h"
+#include "ParameterLayout.h"
+
+#include <vector>
 
 namespace
 {
 using Rect = juce::Rectangle<int>;
 
+juce::Component* componentNamed (VelmorVerbAudioProcessorEditor& e, const juce::String& name)
+{
+    const std::pair<const char*, juce::Component*> controls[] = {
+        {"undo", &e.undoButton},   {"redo", &e.redoButton},   {"brand", &e.brandButton},   {"prev", &e.prevButton},
+        {"presetBox", &e.presetBox}, {"next", &e.nextButton}, {"presets", &e.presetsButton}, {"A", &e.aButton},
+        {"B", &e.bButton},         {"copy", &e.copyButton},   {"init", &e.initButton},     {"graph", &e.getGraph()},
+        {"meter", &e.getMeter()},  {"SPACE", &e.spaceLabel},  {"TYPE", &e.typeLabel},     {"type box", &e.typeBox},
+        {"COLOR", &e.colorLabel},  {"MIX", &e.mixLabel},
+    };
+    for (const auto& [controlName, component] : controls)
+        if (name == controlName)
+            return component;
+
+    // The knobs go by their parameter's id.
+    for (size_t i = 0; i < numKnobs; ++i)
+        if (name == specOf (knobParam (i)).id)
+            return &e.getKnob ((int) i);
+    return nullptr;
+}
+
 TEST_F (MainEditorTest, EveryControlSitsWhereTheLayoutTablePutsIt)
 {
     auto& e = *editor;
-    struct Case
+    for (const auto& row : MainEditorLayoutTable::rows)
     {
-        const char* name;
-        juce::Component* component;
-        Rect bounds;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"undo",      &e.undoButton,    {262, 8, 54, 30}},
-        {"redo",      &e.redoButton,    {320, 8, 54, 30}},
-        {"brand",     &e.brandButton,   {384, 8, 72, 30}},
-        {"prev",      &e.prevButton,    {466, 8, 28, 30}},
-        {"presetBox", &e.presetBox,     {498, 8, 146, 30}},
-        {"next",      &e.nextButton,    {648, 8, 28, 30}},
-        {"presets",   &e.presetsButton, {682, 8, 28, 30}},
-        {"A",         &e.aButton,       {718, 8, 30, 30}},
-        {"B",         &e.bButton,       {748, 8, 30, 30}},
-        {"copy",      &e.copyButton,    {782, 8, 46, 30}},
-        {"init",      &e.initButton,    {836, 8, 52, 30}},
-        {"graph",     &e.getGraph(),    {12, 52, 758, 272}},
-        {"meter",     &e.getMeter(),    {778, 52, 110, 272}},
-        {"SPACE",     &e.spaceLabel,    {16, 342, 366, 22}},
-        {"TYPE",      &e.typeLabel,     {18, 389, 90, 14}},
-        {"type box",  &e.typeBox,       {18, 403, 90, 24}},
-        {"size",      &e.getKnob (0),   {114, 364, 89, 104}},
-        {"decay",     &e.getKnob (1),   {203, 364, 89, 104}},
-        {"predelay",  &e.getKnob (2),   {292, 364, 90, 104}},
-        {"COLOR",     &e.colorLabel,    {404, 342, 274, 22}},
-        {"lowcut",    &e.getKnob (3),   {404, 364, 91, 104}},
-        {"lowdamp",   &e.getKnob (4),   {495, 364, 91, 104}},
-        {"highdamp",  &e.getKnob (5),   {586, 364, 92, 104}},
-        {"MIX",       &e.mixLabel,      {700, 342, 184, 22}},
-        {"duck",      &e.getKnob (6),   {700, 364, 92, 104}},
-        {"mix",       &e.getKnob (7),   {792, 364, 92, 104}},
-    };
-    // clang-format on
-
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (c.component->getParentComponent(), &e.getCanvas()) << c.name;
-        EXPECT_EQ (c.component->getBounds(), c.bounds) << c.name;
-        EXPECT_TRUE (c.component->isVisible()) << c.name;
+        auto* component = componentNamed (e, row.name);
+        ASSERT_NE (component, nullptr) << row.name;
+        EXPECT_EQ (component->getParentComponent(), &e.getCanvas()) << row.name;
+        EXPECT_EQ (component->getBounds(), row.bounds()) << row.name;
+        EXPECT_TRUE (component->isVisible()) << row.name;
     }
 
     // Tooltips are drawn inside the canvas, so they scale with the editor.
     EXPECT_EQ (e.getTooltipWindow().getParentComponent(), &e.getCanvas());
 
     const auto layout = VelmorVerbAudioProcessorEditor::computeLayout();
-    EXPECT_EQ (layout.space, Rect (8, 336, 382, 138));
-    EXPECT_EQ (layout.color, Rect (396, 336, 290, 138));
-    EXPECT_EQ (layout.mix, Rect (692, 336, 200, 138));
+    const Rect panels[] = {layout.space, layout.color, layout.mix};
+    for (size_t i = 0; i < MainEditorLayoutTable::panels.size(); ++i)
+        EXPECT_EQ (panels[i], MainEditorLayoutTable::panels[i].bounds()) << MainEditorLayoutTable::panels[i].name;
+}
+
+// What any layout must keep, whatever the numbers: a hand can reach every control, no control
+// hides another, and each knob stands on the panel of its own section.
+TEST_F (MainEditorTest, ControlsStayOnTheCanvasApartAndOnTheirOwnPanels)
+{
+    auto& e = *editor;
+    const Rect canvas (0, 0, MainEditorLayoutTable::canvasWidth, MainEditorLayoutTable::canvasHeight);
+    EXPECT_EQ (e.getCanvas().getLocalBounds(), canvas);
+
+    std::vector<std::pair<juce::String, Rect>> placed;
+    for (auto* child : e.getCanvas().getChildren())
+        if (child->isVisible() && child != &e.getTooltipWindow())
+            placed.emplace_back (child->getTitle().isNotEmpty() ? child->getTitle() : child->getName(), child->getBounds());
+    ASSERT_GE (placed.size(), MainEditorLayoutTable::rows.size());
+
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        EXPECT_FALSE (placed[i].second.isEmpty()) << placed[i].first;
+        EXPECT_TRUE (canvas.contains (placed[i].second)) << placed[i].first;
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE (placed[i].second.intersects (placed[j].second)) << placed[i].first << " and " << placed[j].first;
+    }
+
+    const auto layout = VelmorVerbAudioProcessorEditor::computeLayout();
+    const Rect panels[] = {layout.space, layout.color, layout.mix};
+    for (size_t i = 0; i < numKnobs; ++i)
+    {
+        const auto& spec = specOf (knobParam (i));
+        EXPECT_TRUE (panels[(size_t) spec.section].contains (e.getKnob ((int) i).getBounds())) << spec.id;
+    }
+    EXPECT_TRUE (layout.space.contains (e.typeBox.getBounds()));
 }
 
 TEST (MainEditorPanelLayout, PanelsShareTheirInnerWidthAndNeverGoNegative)
