@@ -94,7 +94,7 @@ protected:
     }
 
     VelmorVerbAudioProcessor processor;
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
 };
 } // namespace
 
@@ -158,10 +158,10 @@ TEST_F (EditorWindowTest, AUserResizeScalesTheCanvasAndIsRememberedForTheNextWin
     EXPECT_EQ (editor->getWidth(), 1035);
 
     // Closing the window writes the user's scale.
-    EXPECT_FALSE (scratch.windowFile().exists());
+    EXPECT_FALSE (windowSettingsFile (scratch.folder).exists());
     window.reset();
     editor.reset();
-    EXPECT_EQ (scratch.windowFile().loadFileAsString(),
+    EXPECT_EQ (windowSettingsFile (scratch.folder).loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VelmorWindow scale=\"1.15\"/>\r\n");
 
     // The next editor opens at the stored scale.
@@ -194,5 +194,5 @@ TEST_F (EditorWindowTest, AWindowThatOnlyFittedItselfToTheDisplayWritesNothing)
 
     window.reset();
     editor.reset();
-    EXPECT_FALSE (scratch.windowFile().exists());
+    EXPECT_FALSE (windowSettingsFile (scratch.folder).exists());
 }

@@ -47,7 +47,7 @@ TEST (EmbeddedEditor, AMinimisedHostWindowStopsTheGraphAndTheMeter)
     ASSERT_TRUE (windowManagerIsRunning()) << "run through scripts/with-window-manager.sh";
     reportXErrorsInsteadOfExiting();
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     OwnPresetFolder presets{scratch.folder};
     VelmorVerbAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);

@@ -32,7 +32,7 @@ void showInWindow (juce::Component& editor)
 TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
 {
     reportXErrorsInsteadOfExiting();
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     VelmorVerbAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     processor.graphView = VerbGraph::shapeView; // the analyzer measures while the editor is open
@@ -121,7 +121,7 @@ TEST_F (MainEditorTest, FollowsHostCallsFromOtherThreadsOnItsNextTick)
 
 TEST (MainEditorInstances, ASaveInOneEditorShowsInTheOthersPanelWhenItOpens)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     OwnPresetFolder presets (scratch.folder);
     VelmorVerbAudioProcessor first, second;
     VelmorVerbAudioProcessorEditor firstEditor (first, scratch.folder), secondEditor (second, scratch.folder);

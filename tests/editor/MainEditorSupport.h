@@ -49,7 +49,7 @@ protected:
             editor->timerTick();
     }
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     OwnPresetFolder ownPresets{scratch.folder};
     VelmorVerbAudioProcessor processor;
     std::unique_ptr<VelmorVerbAudioProcessorEditor> editor;

@@ -46,7 +46,7 @@ struct EditorWithPresets
     /** `c`'s bounds in the editor window's pixels. */
     Rect inWindow (juce::Component& c) { return editor->getLocalArea (&c, c.getLocalBounds()); }
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     OwnPresetFolder ownPresets{scratch.folder};
     VelmorVerbAudioProcessor processor;
     std::unique_ptr<VelmorVerbAudioProcessorEditor> editor;

@@ -1,44 +1,5 @@
 #include "ScaledEditorSupport.h"
 
-#include "UserPresetStore.h"
-
-#include <gtest/gtest.h>
-
-namespace juce
-{
-// The framework's own message-loop step (its Linux and Windows messaging code); the modal
-// dispatch loop is switched off in this build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace
-{
-// The processors these tests create keep their user presets in a temporary folder, never in the
-// application-data folder of the person running the tests.
-class PresetFolderEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override { UserPresetStore::setBaseFolderOverride (scratch.folder); }
-    void TearDown() override { UserPresetStore::setBaseFolderOverride (juce::File()); }
-
-private:
-    ScratchFolder scratch;
-};
-
-[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment (new PresetFolderEnvironment);
-} // namespace
-
-ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-window-test-" + juce::Uuid().toString()))
-{
-    folder.createDirectory();
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    folder.deleteRecursively();
-}
-
 TestScaledEditor::TestScaledEditor (juce::AudioProcessor& processor, const juce::File& settingsFolder, double defaultScale)
     : VelmorScaledEditor (processor, settingsFolder)
 {
@@ -65,15 +26,6 @@ void TestScaledEditor::paintCanvas (juce::Graphics& g)
     g.fillRect (markerArea());
     g.setColour (juce::Colour (0xFF9AA6B8));
     g.drawText ("VELMOR ZOZI", 160, 20, 300, 40, juce::Justification::centredLeft);
-}
-
-bool dispatchUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-
-    return done();
 }
 
 juce::File savePng (const juce::Image& image, const juce::String& name)

@@ -1,20 +1,15 @@
 #pragma once
 
+#include "DispatchUntil.h"
+#include "TemporaryFolder.h"
 #include "VelmorScaledEditor.h"
 #include "VelmorVerbAudioProcessor.h"
 
-#include <functional>
-
-/** A fresh empty folder under the system's temporary folder, deleted with everything in it. */
-struct ScratchFolder
+/** Where an editor given `settingsFolder` keeps its window settings. */
+inline juce::File windowSettingsFile (const juce::File& settingsFolder)
 {
-    ScratchFolder();
-    ~ScratchFolder();
-
-    juce::File windowFile() const { return folder.getChildFile ("Orvik/VELMOR ZOZI/Window.xml"); }
-
-    juce::File folder;
-};
+    return settingsFolder.getChildFile ("Orvik/VELMOR ZOZI/Window.xml");
+}
 
 /** A small editor on the scaled base: three controls added in a known order (one of them
     hidden), a canvas picture with a marker block, and an optional overlay. */
@@ -40,10 +35,6 @@ public:
     int layouts = 0;
     int ticks = 0;
 };
-
-/** Runs the message loop until `done` holds or `timeoutMs` passed; returns `done()`. Each round
-    waits for the next event (the editor's own timer keeps them coming). */
-bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000);
 
 /** Saves `image` as a PNG under the test output folder and returns the file. */
 juce::File savePng (const juce::Image& image, const juce::String& name);

@@ -20,8 +20,8 @@ protected:
 
     void writeWindowFile (const juce::String& content) const
     {
-        scratch.windowFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (scratch.windowFile().replaceWithText (content));
+        windowSettingsFile (scratch.folder).getParentDirectory().createDirectory();
+        ASSERT_TRUE (windowSettingsFile (scratch.folder).replaceWithText (content));
     }
 
     float canvasScaleOf (TestScaledEditor& editor) const
@@ -36,7 +36,7 @@ protected:
     }
 
     VelmorVerbAudioProcessor processor;
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
 };
 } // namespace
 
@@ -100,7 +100,7 @@ TEST_F (ScaledEditorTest, OpensAtTheStoredScaleOrElseTheDefault)
 
     for (const auto& c : cases)
     {
-        scratch.windowFile().deleteFile();
+        windowSettingsFile (scratch.folder).deleteFile();
         if (c.stored != nullptr)
             writeWindowFile (c.stored);
 
@@ -211,8 +211,8 @@ TEST_F (ScaledEditorTest, ResizesOutsideADesktopWindowAreNeverTheUsersAndWriteNo
         EXPECT_FALSE (editor.wasResizedByUser());
         EXPECT_FLOAT_EQ (canvasScaleOf (editor), 1.15f);
     }
-    EXPECT_FALSE (scratch.windowFile().exists());
-    EXPECT_FALSE (scratch.windowFile().getParentDirectory().exists());
+    EXPECT_FALSE (windowSettingsFile (scratch.folder).exists());
+    EXPECT_FALSE (windowSettingsFile (scratch.folder).getParentDirectory().exists());
 }
 
 TEST_F (ScaledEditorTest, AnUnknownSettingsFolderOpensAtTheDefault)

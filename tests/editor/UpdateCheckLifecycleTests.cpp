@@ -34,7 +34,7 @@ protected:
     }
 
     LoopbackServer server;
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
 };
 } // namespace
 

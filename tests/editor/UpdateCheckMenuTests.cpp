@@ -98,7 +98,7 @@ protected:
     }
 
     VelmorVerbAudioProcessor processor;
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::unique_ptr<UpdateTestEditor> editor;
     std::unique_ptr<PluginWindow> window;
     juce::Point<float> position;

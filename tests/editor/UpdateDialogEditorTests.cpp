@@ -48,7 +48,7 @@ protected:
 
     LoopbackServer server;
     VelmorVerbAudioProcessor processor;
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     juce::ValueTree settings{"PARAMS"};
 };
 } // namespace

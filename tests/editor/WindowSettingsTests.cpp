@@ -48,9 +48,9 @@ TEST (WindowSettings, StoredScaleIsUsedOnlyInsideItsRange)
 
 TEST (WindowSettings, IsWrittenAsTheFrameworkWritesADoubleWithItsXmlHeaderAndCrLf)
 {
-    const ScratchFolder scratch;
+    const TemporaryFolder scratch;
     const auto file = WindowSettings::fileIn (scratch.folder);
-    ASSERT_EQ (file, scratch.windowFile());
+    ASSERT_EQ (file, windowSettingsFile (scratch.folder));
 
     // The folder does not exist yet: writing creates it.
     const std::pair<double, const char*> cases[] = {{1035.0 / 900.0, "1.15"}, {1.0, "1.0"}, {0.85, "0.85"}};
@@ -75,8 +75,8 @@ TEST (WindowSettings, AnUnknownFolderReadsAndWritesNothing)
 
 TEST (WindowSettings, AFailedWriteLeavesWhatWasThere)
 {
-    const ScratchFolder scratch;
-    const auto file = scratch.windowFile();
+    const TemporaryFolder scratch;
+    const auto file = windowSettingsFile (scratch.folder);
 
     // A folder where the file should be cannot be replaced by a file.
     ASSERT_TRUE (file.createDirectory());

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "EngineTestSupport.h"
+#include "ThreadAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,35 @@ void moveEverything (int block, VerbSettings& s)
     s = a;
     s.type = block / 3 % 3;
 }
+
+// Each pointer escapes through here, so the compiler cannot leave an allocation out.
+void* volatile escaped = nullptr;
+
+struct alignas (64) WideBlock
+{
+    float values[16];
+};
 } // namespace
+
+// The tests below prove "no allocation" by a zero count; that only means something when this
+// program's counter sees allocations at all: plain, array and over-aligned ones.
+TEST (VerbEngineRealtime, TheAllocationCounterSeesEveryKindOfNew)
+{
+    ThreadAllocationCounter::startCountingThisThread();
+    auto* single = new int (3);
+    escaped = single;
+    delete single;
+    auto* array = new float[32];
+    escaped = array;
+    delete[] array;
+    auto* wide = new WideBlock();
+    escaped = wide;
+    delete wide;
+    const auto counts = ThreadAllocationCounter::stopCountingThisThread();
+
+    EXPECT_EQ (counts.allocations, 3);
+    EXPECT_EQ (counts.frees, 3);
+}
 
 TEST (VerbEngineRealtime, SetSettingsAndProcessNeverAllocate)
 {
@@ -81,10 +109,10 @@ TEST (VerbEngineRealtime, SetSettingsAndProcessNeverAllocate)
                 std::copy_n ((ch == 0 ? input.left : input.right).begin() + start, c.blockSize, block.getWritePointer (ch));
 
             moveEverything (index, settings);
-            AllocationCounter::startCounting();
+            ThreadAllocationCounter::startCountingThisThread();
             engine.setSettings (settings);
             engine.process (block);
-            allocations += AllocationCounter::stopCounting();
+            allocations += ThreadAllocationCounter::stopCountingThisThread().allocations;
         }
 
         EXPECT_EQ (allocations, 0) << c.channels << " channels, block " << c.blockSize;

@@ -7,13 +7,6 @@
 
 namespace GraphTest
 {
-void setParameter (VelmorVerbAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void play (VelmorVerbAudioProcessor& processor, double seconds, bool playing, float gainDb)
 {
     constexpr int blockSize = 480;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasureReverb.h"
+#include "SetParameter.h"
 #include "VelmorVerbAudioProcessor.h"
 #include "VerbGraph.h"
 
@@ -13,9 +14,6 @@ namespace GraphTest
 constexpr int width = 758;
 constexpr int height = 272;
 constexpr double sampleRate = 48000.0;
-
-// Sets a parameter as the host or a knob would.
-void setParameter (VelmorVerbAudioProcessor& processor, const char* id, float value);
 
 // Runs `seconds` of audio through the processor: a sine at `gainDb` while `playing`, else silence.
 void play (VelmorVerbAudioProcessor& processor, double seconds, bool playing, float gainDb = -12.0f);

@@ -1,6 +1,6 @@
 // The graph in a real window: arrow keys reach it from a focused tab as a user's keys do.
+#include "DispatchUntil.h"
 #include "GraphTestSupport.h"
-#include "ScaledEditorSupport.h"
 #include "VerbGraphViewTab.h"
 #include "WindowManagerCheck.h"
 

@@ -1,49 +1,23 @@
-// The audio path must not touch the heap. This binary replaces the global allocation functions
-// with counting ones; a test arms the counter only around the calls it inspects.
+// The audio path must not touch the heap. This program links the per-thread allocation counter;
+// a test arms it only around the calls it inspects, on the thread that makes them.
 #include "ProcessorFixture.h"
+#include "ThreadAllocationCounter.h"
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* countedAllocation (std::size_t size)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct AllocationCounter
-{
-    AllocationCounter() { allocations = 0; counting = true; }
-    ~AllocationCounter() { counting = false; }
-    int count() const { return allocations.load(); }
-};
+// Each pointer escapes through here, so the compiler cannot leave an allocation out.
+void* volatile escaped = nullptr;
 } // namespace
-
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (AudioThread, CounterSeesAllocations)
 {
-    AllocationCounter counter;
+    ThreadAllocationCounter::startCountingThisThread();
     auto* p = new int (3);
+    escaped = p;
     delete p;
-    EXPECT_GE (counter.count(), 1);
+    EXPECT_EQ (ThreadAllocationCounter::stopCountingThisThread().allocations, 1);
 }
 
 TEST (AudioThread, ProcessBlockAllocatesNothing)
@@ -57,7 +31,7 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
         juce::MidiBuffer midi;
         juce::Random random (3);
 
-        int allocationsInProcess = 0;
+        long allocationsInProcess = 0;
         for (int block = 0; block < 200; ++block)
         {
             for (int ch = 0; ch < channels; ++ch)
@@ -69,9 +43,9 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
             for (auto* p : processor.getParameters())
                 p->setValueNotifyingHost (phase);
 
-            AllocationCounter counter;
+            ThreadAllocationCounter::startCountingThisThread();
             processor.processBlock (buffer, midi);
-            allocationsInProcess += counter.count();
+            allocationsInProcess += ThreadAllocationCounter::stopCountingThisThread().allocations;
         }
         EXPECT_EQ (allocationsInProcess, 0) << channels << " channel(s)";
     }

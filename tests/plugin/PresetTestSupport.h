@@ -1,34 +1,17 @@
 #pragma once
 
+#include "PresetFolderEnvironment.h"
 #include "ProcessorFixture.h"
+#include "TemporaryFolder.h"
 #include "UserPresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-/** A fresh empty folder under the system's temporary folder, deleted with everything in it. */
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("velmor-presets-test-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
-/** The folder every processor of this test program keeps its user presets in, unless a test
-    points them elsewhere with `ScopedPresetFolder`. Never the user's application-data folder. */
-const juce::File& sharedTestPresetFolder();
 
 /** Points the preset store of processors created meanwhile at a fresh temporary folder. */
 struct ScopedPresetFolder
 {
     ScopedPresetFolder() { UserPresetStore::setBaseFolderOverride (temporary.folder); }
-    ~ScopedPresetFolder() { UserPresetStore::setBaseFolderOverride (sharedTestPresetFolder()); }
+    ~ScopedPresetFolder() { UserPresetStore::setBaseFolderOverride (PresetFolderEnvironment::folder()); }
 
     juce::File presetFile() const { return temporary.folder.getChildFile ("Orvik/VELMOR ZOZI/UserPresets.xml"); }
 

@@ -473,7 +473,7 @@ TEST (UserPresetFolder, IsTheApplicationDataFolderAndUnknownWithoutAHome)
         ::setenv ("HOME", savedHome.toRawUTF8(), 1);
     else
         ::unsetenv ("HOME");
-    UserPresetStore::setBaseFolderOverride (sharedTestPresetFolder());
+    UserPresetStore::setBaseFolderOverride (PresetFolderEnvironment::folder());
 
     EXPECT_EQ (withHome, fakeHome.folder.getChildFile (".config"));
     EXPECT_EQ (withoutHome, juce::File());

@@ -8,17 +8,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace PanelTest
 {
-TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmor-panel-test-" + juce::Uuid().toString()))
-{
-    folder.createDirectory();
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    folder.deleteRecursively();
-}
-
 PanelFixture::PanelFixture()
 {
     panel.setSize (900, 480);

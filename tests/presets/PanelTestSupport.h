@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "PresetPanel.h"
+#include "TemporaryFolder.h"
 #include "UserPresetStore.h"
 #include "VelmorVerbAudioProcessor.h"
 
@@ -21,15 +22,6 @@ inline void PrintTo (const StringArray& names, std::ostream* os)
 
 namespace PanelTest
 {
-/** A fresh empty folder under the system's temporary folder, deleted with everything in it. */
-struct TemporaryFolder
-{
-    TemporaryFolder();
-    ~TemporaryFolder();
-
-    juce::File folder;
-};
-
 /** A real processor, a real preset store on files in a temporary folder, and a 900 x 480 panel
     whose callbacks and failure alerts are recorded. */
 struct PanelFixture : testing::Test
@@ -67,8 +59,7 @@ bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000);
 /** Handles every message already waiting, and those they post in turn. */
 void dispatchPending();
 
-// Rendering and saving pictures, shared with the editor's tests (which also keep every
-// processor's user presets in a temporary folder).
+// Rendering and saving pictures, shared with the editor's tests.
 using EditorTest::render;
 using EditorTest::savePicture;
 

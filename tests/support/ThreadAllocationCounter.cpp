@@ -1,8 +1,17 @@
 #include "ThreadAllocationCounter.h"
 
+// Any C library header, before the checks below: it is what says whether this is glibc.
+#include <cstddef>
+
+// g++ names the sanitizers with macros; clang only answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     #define VELMOR_SANITIZER_ALLOCATOR 1
-#else
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define VELMOR_SANITIZER_ALLOCATOR 1
+    #endif
+#endif
+#ifndef VELMOR_SANITIZER_ALLOCATOR
     #define VELMOR_SANITIZER_ALLOCATOR 0
 #endif
 
@@ -32,7 +41,6 @@ ThreadAllocationCounter::Counts ThreadAllocationCounter::stopCountingThisThread(
 // A sanitizer brings its own allocator and must see every allocation to do its work, so nothing
 // is replaced here: its hooks, called on every malloc, free and operator new or delete, count.
 // The sanitizer runtimes export the hook interface; g++ ships no header for it.
-    #include <cstddef>
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
                                                          void (*freeHook) (const volatile void*));
@@ -54,7 +62,7 @@ void countFree (const volatile void* p) noexcept
 [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree);
 } // namespace
 
-#else
+#elif defined(__GLIBC__)
 
     #include <cerrno>
     #include <cstdlib>
@@ -147,5 +155,97 @@ void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+
+#else
+
+// Without glibc the C allocation functions cannot be forwarded to the real ones, so only
+// operator new and delete are replaced; they still see every allocation C++ code makes.
+    #include <cstdlib>
+    #include <new>
+
+    #if defined(_WIN32)
+        #include <malloc.h>
+    #endif
+
+namespace
+{
+void* allocate (std::size_t size)
+{
+    void* p = std::malloc (size == 0 ? 1 : size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+
+    if (counting)
+        ++allocations;
+
+    return p;
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr && counting)
+        ++frees;
+
+    std::free (p);
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    const auto align = (std::size_t) alignment;
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    #if defined(_WIN32)
+    void* p = _aligned_malloc (rounded, align);
+    #else
+    void* p = std::aligned_alloc (align, rounded);
+    #endif
+    if (p == nullptr)
+        throw std::bad_alloc();
+
+    if (counting)
+        ++allocations;
+
+    return p;
+}
+
+void releaseAligned (void* p) noexcept
+{
+    if (p != nullptr && counting)
+        ++frees;
+
+    #if defined(_WIN32)
+    _aligned_free (p); // memory from _aligned_malloc must not reach free()
+    #else
+    std::free (p);
+    #endif
+}
+
+void* allocateOrNull (std::size_t size) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 
 #endif

@@ -12,7 +12,7 @@ namespace EditorTest
 /** `component` painted as a window of `scale` physical pixels per unit would show it. */
 juce::Image render (juce::Component& component, float scale = 1.0f);
 
-/** Writes `image` as "<build folder>/pictures/<name>.png" for a person to look at. */
+/** Writes `image` as "pictures/<name>.png" beside the test program, for a person to look at. */
 void savePicture (const juce::Image& image, const juce::String& name);
 
 /** Pixels whose colour is within `tolerance` (per channel) of `colour`. */

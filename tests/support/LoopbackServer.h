@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-/** A small HTTP/1.0 server on 127.0.0.1 for the update tests: it answers GET requests from a
-    table of routes, one connection at a time, and counts the requests per path. It serves at
-    most `maxConnections` connections and waits at most a few seconds for anything, so a test
-    that goes wrong cannot hang on it. */
+/** A small HTTP/1.0 server on 127.0.0.1 for the tests of the update check, its own and the
+    editor's: it answers GET requests from a table of routes, one connection at a time, and counts
+    the requests per path. It serves at most `maxConnections` connections and waits at most a few
+    seconds for anything, so a test that goes wrong cannot hang on it. */
 class LoopbackServer : private juce::Thread
 {
 public:

@@ -1,7 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "UserPresetStore.h"
-
 namespace EditorTest
 {
 juce::Image render (juce::Component& component, float scale)
@@ -16,7 +14,8 @@ juce::Image render (juce::Component& component, float scale)
 
 void savePicture (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (VELMOR_TEST_OUTPUT_DIR).getChildFile ("pictures");
+    // Every test program is built in a build folder of its own; its pictures go beside it.
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("pictures");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
@@ -45,20 +44,3 @@ int countPixels (const juce::Image& image, juce::Colour colour, int tolerance, j
     return count;
 }
 } // namespace EditorTest
-
-namespace
-{
-// Processors made here keep their user presets in a temporary folder, never the user's own.
-class TemporaryPresetFolder : public testing::Environment
-{
-public:
-    void SetUp() override { UserPresetStore::setBaseFolderOverride (folder); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-private:
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("velmor-editor-test-presets-" + juce::Uuid().toString());
-};
-
-[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment (new TemporaryPresetFolder);
-} // namespace
