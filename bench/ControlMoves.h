@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerbSettings.h"
+#include "engine/VerbSettings.h"
 
 // The control moves the engine benchmark times and the fingerprint checks: what a user does
 // to a running reverb once, after which the controls rest again.

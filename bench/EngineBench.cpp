@@ -24,7 +24,7 @@
 // the median and the spread over the rounds, never only the best run, because a user gets
 // the typical run.
 #include "ControlMoves.h"
-#include "VerbEngine.h"
+#include "engine/VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

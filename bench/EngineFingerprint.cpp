@@ -9,7 +9,7 @@
 // With a folder, each scenario's raw output (32-bit floats, block by block, channel after
 // channel) is also written there, to find the first sample that differs.
 #include "ControlMoves.h"
-#include "VerbEngine.h"
+#include "engine/VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

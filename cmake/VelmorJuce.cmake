@@ -59,3 +59,14 @@ target_include_directories(velmor_juce_base SYSTEM INTERFACE
 target_compile_definitions(velmor_juce_base INTERFACE
     JUCE_MODULE_AVAILABLE_juce_core=1 JUCE_MODULE_AVAILABLE_juce_audio_basics=1
     JUCE_MODULE_AVAILABLE_juce_audio_formats=1 JUCE_MODULE_AVAILABLE_juce_dsp=1)
+
+# A library of the plug-in's own layers (plugin, presets, editor, graph, the update dialog): compiled
+# against the framework exactly as the plug-in's shared code compiles its modules, with the same
+# symbol visibility, so its objects join the wrappers' modules as if they were compiled there.
+# Its headers are included by folder ("editor/LabeledKnob.h") from outside its folder.
+function(velmor_plugin_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC velmor_plugin_framework PRIVATE velmor_warnings)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

@@ -1,8 +1,8 @@
 #include "VelmorScaledEditor.h"
 
-#include "UserPresetStore.h"
 #include "WindowSettings.h"
 #include "WindowSizing.h"
+#include "presets/UserPresetStore.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "DownloadPage.h"
 #include "KeyboardFocusKeeper.h"
-#include "UpdateChecker.h"
 #include "VBlankRepaintFallback.h"
-#include "VelmorUpdateDialog.h"
+#include "update/DownloadPage.h"
+#include "update/UpdateChecker.h"
+#include "update/VelmorUpdateDialog.h"
 
 #include <functional>
 #include <memory>

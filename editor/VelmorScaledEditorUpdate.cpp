@@ -2,7 +2,7 @@
 // right-click menu that switches the check on or off.
 #include "VelmorScaledEditor.h"
 
-#include "StoredValues.h"
+#include "plugin/StoredValues.h"
 
 const juce::Identifier VelmorScaledEditor::updateCheckOffProperty ("updateCheckOff");
 const juce::Identifier VelmorScaledEditor::updateDismissedProperty ("updateDismissed");

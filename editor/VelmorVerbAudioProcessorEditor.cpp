@@ -2,8 +2,8 @@
 
 #include "EditorTexts.h"
 #include "InterfaceTypeface.h"
-#include "ParameterLayout.h"
-#include "UserPresetStore.h"
+#include "plugin/ParameterLayout.h"
+#include "presets/UserPresetStore.h"
 
 namespace
 {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "DownloadPage.h"
 #include "LabeledKnob.h"
-#include "PresetComboBox.h"
-#include "PresetPanel.h"
-#include "PresetSelection.h"
 #include "VelmorScaledEditor.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "VerbGraph.h"
 #include "VerbLookAndFeel.h"
 #include "VerbMeter.h"
+#include "graph/VerbGraph.h"
+#include "plugin/PresetSelection.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
+#include "presets/PresetComboBox.h"
+#include "presets/PresetPanel.h"
+#include "update/DownloadPage.h"
 
 #include <array>
 #include <memory>

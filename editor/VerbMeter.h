@@ -2,8 +2,8 @@
 
 #include "CachedLayer.h"
 #include "MeterModel.h"
-#include "MeterSource.h"
 #include "ValueHold.h"
+#include "plugin/MeterSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "WindowSettings.h"
 
-#include "AtomicFile.h"
-#include "SafeXml.h"
-#include "StoredValues.h"
-#include "UserPresetStore.h"
+#include "plugin/SafeXml.h"
+#include "plugin/StoredValues.h"
+#include "presets/AtomicFile.h"
+#include "presets/UserPresetStore.h"
 
 namespace WindowSettings
 {

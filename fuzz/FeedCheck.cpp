@@ -3,7 +3,7 @@
 // ways, never a version against itself, and always one way when the numbers differ.
 #include "ReaderChecks.h"
 
-#include "UpdateFeed.h"
+#include "update/UpdateFeed.h"
 
 namespace
 {

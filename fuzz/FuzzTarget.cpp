@@ -1,7 +1,7 @@
 // The libFuzzer entry of one reader, chosen when the target is built (VELMOR_FUZZ_READER).
 #include "ReaderChecks.h"
 
-#include "UserPresetStore.h"
+#include "presets/UserPresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

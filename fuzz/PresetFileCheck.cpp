@@ -4,7 +4,7 @@
 // byte for byte beside it.
 #include "ReaderChecks.h"
 
-#include "VelmorVerbAudioProcessor.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <vector>
 

@@ -4,9 +4,9 @@
 // would change a project each time it is saved and opened again.
 #include "ReaderChecks.h"
 
-#include "SafeXml.h"
-#include "StoredValues.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "plugin/SafeXml.h"
+#include "plugin/StoredValues.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <cmath>
 #include <limits>

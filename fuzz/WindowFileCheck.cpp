@@ -2,7 +2,7 @@
 // in the allowed range, and writing it back gives a file that reads as the same scale.
 #include "ReaderChecks.h"
 
-#include "WindowSettings.h"
+#include "editor/WindowSettings.h"
 
 #include <cmath>
 

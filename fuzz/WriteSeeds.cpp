@@ -2,9 +2,9 @@
 // factory program (and of an instance with slot B, a user preset and the update settings), the
 // older bare parameter tree, a preset file as the store writes it, the window file and a feed.
 //     fuzz_write_seeds <corpus folder>
-#include "UserPresetStore.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "WindowSettings.h"
+#include "editor/WindowSettings.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
+#include "presets/UserPresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OverlapHistory.h"
+#include "engine/OverlapHistory.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #include "OverlapView.h"
 
-#include "InterfaceTypeface.h"
+#include "editor/InterfaceTypeface.h"
 
 #include <array>
 

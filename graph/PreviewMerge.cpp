@@ -1,6 +1,6 @@
 #include "PreviewMerge.h"
 
-#include "BalanceSpectrum.h"
+#include "measure/BalanceSpectrum.h"
 
 #include <algorithm>
 #include <cmath>

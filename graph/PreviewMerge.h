@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisResult.h"
+#include "measure/AnalysisResult.h"
 
 // A preview is rendered at half rate while a control moves: it cannot see the top of the
 // spectrum, and the octave band that reaches up there is skewed by the filters near its Nyquist

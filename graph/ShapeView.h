@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisResult.h"
+#include "measure/AnalysisResult.h"
 
 #include <juce_graphics/juce_graphics.h>
 

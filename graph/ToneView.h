@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisResult.h"
 #include "GraphDrawing.h"
+#include "measure/AnalysisResult.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,9 +1,9 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
-#include "OnScreen.h"
 #include "VerbGraphAnalyzer.h"
 #include "VerbGraphViewTab.h"
+#include "editor/OnScreen.h"
 
 #include <algorithm>
 #include <cmath>

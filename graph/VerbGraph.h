@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AnalysisResult.h"
-#include "CachedLayer.h"
 #include "GraphLayout.h"
 #include "OverlapDisplay.h"
 #include "OverlapTimeline.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "editor/CachedLayer.h"
+#include "measure/AnalysisResult.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

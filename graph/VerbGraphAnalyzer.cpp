@@ -1,6 +1,6 @@
 #include "VerbGraphAnalyzer.h"
 
-#include "MeasureReverb.h"
+#include "measure/MeasureReverb.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalysisResult.h"
 #include "VerbGraph.h"
+#include "measure/AnalysisResult.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,12 +3,12 @@
 #include "VerbGraph.h"
 
 #include "GraphDrawing.h"
-#include "OnScreen.h"
 #include "PreviewMerge.h"
 #include "ShapeView.h"
 #include "ToneView.h"
 #include "VerbGraphAnalyzer.h"
 #include "VerbGraphViewTab.h"
+#include "editor/OnScreen.h"
 
 #include <cmath>
 

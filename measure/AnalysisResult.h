@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerbSettings.h"
+#include "engine/VerbSettings.h"
 
 #include <array>
 #include <vector>

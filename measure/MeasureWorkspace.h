@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerbEngine.h"
+#include "engine/VerbEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

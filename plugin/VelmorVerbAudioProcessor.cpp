@@ -1,12 +1,11 @@
 #include "VelmorVerbAudioProcessor.h"
 
 #include "FactoryPrograms.h"
-#include "InputGuard.h"
 #include "ParameterLayout.h"
 #include "PresetSelection.h"
 #include "SafeXml.h"
 #include "StoredValues.h"
-#include "VelmorVerbAudioProcessorEditor.h"
+#include "engine/InputGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,11 +165,6 @@ float VelmorVerbAudioProcessor::getLevel (bool output, int channel) const
 }
 
 void VelmorVerbAudioProcessor::flushParameterState() { parameters.copyState(); }
-
-juce::AudioProcessorEditor* VelmorVerbAudioProcessor::createEditor()
-{
-    return new VelmorVerbAudioProcessorEditor (*this);
-}
 
 void VelmorVerbAudioProcessor::undo()
 {
@@ -377,9 +371,4 @@ void VelmorVerbAudioProcessor::restoreBareParameters (const juce::XmlElement& xm
         writePresetSelection ({0, {}}, parameters.state, nullptr);
 
     abCompare.makeSlotsEqual();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VelmorVerbAudioProcessor();
 }

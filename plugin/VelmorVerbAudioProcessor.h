@@ -2,11 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "ABCompare.h"
 #include "MeterSource.h"
 #include "ParameterTable.h"
-#include "UserPresetStore.h"
-#include "VerbEngine.h"
+#include "engine/VerbEngine.h"
+#include "presets/ABCompare.h"
+#include "presets/UserPresetStore.h"
 
 #include <array>
 #include <atomic>

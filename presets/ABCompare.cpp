@@ -1,8 +1,8 @@
 #include "ABCompare.h"
 
-#include "ParameterLayout.h"
-#include "PresetSelection.h"
-#include "StoredValues.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/PresetSelection.h"
+#include "plugin/StoredValues.h"
 
 namespace velmor
 {

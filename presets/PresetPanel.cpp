@@ -1,10 +1,9 @@
 #include "PresetPanel.h"
 
-#include "FactoryPrograms.h"
-#include "InterfaceTypeface.h"
 #include "PresetPanelCard.h"
 #include "PresetPanelContent.h"
 #include "PresetPanelLayout.h"
+#include "plugin/FactoryPrograms.h"
 
 namespace Content = PresetPanelContent;
 namespace Layout = PresetPanelLayout;
@@ -14,10 +13,6 @@ PresetPanel::PresetPanel (UserPresetStore& presetStore)
     : showFailureAlert (showSaveFailedAlert)
     , store (presetStore)
 {
-    // Japanese texts need the interface face; drawing them with the framework's default face
-    // would show empty boxes.
-    velmor::useInterfaceTypefaceEverywhere();
-
     setVisible (false);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     rebuildCategories();

@@ -8,7 +8,8 @@
 
 /** The preset browser the editor lays over its whole window: categories on the left, a card per
     preset on the right, and a card that stores the live settings under a new name. Its texts are
-    English or Japanese (`english`). Hidden until `show()`.
+    English or Japanese (`english`); the Japanese ones need the editor's interface typeface, which
+    the editor chooses for every component before it shows the panel. Hidden until `show()`.
 
     The keyboard works inside it: it takes the focus when shown, Tab and Shift+Tab move a visible
     ring through its controls (categories, cards, the close button; the name entry with its two

@@ -1,6 +1,6 @@
 #include "PresetPanelContent.h"
 
-#include "FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "UserPresetStore.h"
 
 #include "AtomicFile.h"
-#include "SafeXml.h"
-#include "StoredValues.h"
+#include "plugin/SafeXml.h"
+#include "plugin/StoredValues.h"
 
 namespace
 {

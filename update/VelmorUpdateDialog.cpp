@@ -1,7 +1,7 @@
 #include "VelmorUpdateDialog.h"
 
-#include "InterfaceTypeface.h"
-#include "TextWrap.h"
+#include "editor/InterfaceTypeface.h"
+#include "editor/TextWrap.h"
 
 namespace
 {

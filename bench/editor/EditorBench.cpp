@@ -10,8 +10,8 @@
 // count against neither thread; audio runs in real time (512-sample blocks at 48 kHz).
 #include "../BenchTiming.h"
 #include "PlayingThread.h"
-#include "UserPresetStore.h"
-#include "VelmorVerbAudioProcessorEditor.h"
+#include "editor/VelmorVerbAudioProcessorEditor.h"
+#include "presets/UserPresetStore.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 // Build in Release. Times are thread CPU time, best of `repeats` runs, so a busy shared machine
 // does not skew them.
 #include "../BenchTiming.h"
-#include "VerbLookAndFeel.h"
-#include "VerbMeter.h"
+#include "editor/VerbLookAndFeel.h"
+#include "editor/VerbMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -12,8 +12,8 @@
 // thread's CPU time over the wall-clock time of the run (20 s unless told).
 #include "../BenchTiming.h"
 #include "GraphBenchSupport.h"
-#include "MeasureReverb.h"
-#include "VerbGraphViewTab.h"
+#include "graph/VerbGraphViewTab.h"
+#include "measure/MeasureReverb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UserPresetStore.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
+#include "presets/UserPresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

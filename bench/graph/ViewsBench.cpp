@@ -15,8 +15,8 @@
 // Build in Release.
 #include "../BenchTiming.h"
 #include "GraphBenchSupport.h"
-#include "VerbGraph.h"
-#include "VerbGraphViewTab.h"
+#include "graph/VerbGraph.h"
+#include "graph/VerbGraphViewTab.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -8,7 +8,7 @@
 // and the buffers sized on the first run only, as in the analyzer), then `repeats` times; the
 // best run counts, in thread CPU time, so that a shared, noisy machine does not skew it. The
 // analysis alone (envelopes, spectrum, bands) is timed on the rendered response as well.
-#include "MeasureReverb.h"
+#include "measure/MeasureReverb.h"
 
 #include <algorithm>
 #include <cstdio>

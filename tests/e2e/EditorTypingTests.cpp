@@ -6,7 +6,7 @@
 #include "DesktopInput.h"
 #include "HostedEditor.h"
 #include "MainEditorLayoutTable.h"
-#include "PresetPanelLayout.h"
+#include "presets/PresetPanelLayout.h"
 
 #include <gtest/gtest.h>
 

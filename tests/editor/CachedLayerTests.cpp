@@ -1,5 +1,5 @@
-#include "CachedLayer.h"
 #include "EditorTestSupport.h"
+#include "editor/CachedLayer.h"
 
 namespace
 {

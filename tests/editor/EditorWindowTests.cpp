@@ -1,8 +1,8 @@
 // The scaled editor in a real top-level window, as a host shows it: the user drags the corner,
 // minimises and restores the window and closes it.
-#include "OnScreen.h"
 #include "ScaledEditorSupport.h"
 #include "WindowManagerCheck.h"
+#include "editor/OnScreen.h"
 
 #include <gtest/gtest.h>
 

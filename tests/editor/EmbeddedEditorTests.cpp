@@ -1,9 +1,9 @@
 // The editor as hosts on Linux show it: a child X window inside the host's top-level window. The
 // host's window is the one the user minimises; the editor's own window never is.
 #include "MainEditorSupport.h"
-#include "OnScreen.h"
 #include "PlayingThread.h"
 #include "WindowManagerCheck.h"
+#include "editor/OnScreen.h"
 
 namespace
 {

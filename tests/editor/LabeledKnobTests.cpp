@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "LabeledKnob.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "VerbLookAndFeel.h"
+#include "editor/LabeledKnob.h"
+#include "editor/VerbLookAndFeel.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "LookGeometry.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "VerbLookAndFeel.h"
+#include "editor/LookGeometry.h"
+#include "editor/VerbLookAndFeel.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 namespace
 {

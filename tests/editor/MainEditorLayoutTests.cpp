@@ -1,9 +1,9 @@
 // The main editor's layout, texts and picture, checked on the real editor of a real processor.
-#include "DownloadPage.h"
 #include "EditorTestSupport.h"
 #include "MainEditorLayoutTable.h"
 #include "MainEditorSupport.h"
-#include "ParameterLayout.h"
+#include "plugin/ParameterLayout.h"
+#include "update/DownloadPage.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScaledEditorSupport.h"
-#include "UserPresetStore.h"
-#include "VelmorVerbAudioProcessorEditor.h"
+#include "editor/VelmorVerbAudioProcessorEditor.h"
+#include "presets/UserPresetStore.h"
 
 #include <gtest/gtest.h>
 

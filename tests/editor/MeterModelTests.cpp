@@ -1,4 +1,4 @@
-#include "MeterModel.h"
+#include "editor/MeterModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "NativeWindow.h"
-#include "OnScreen.h"
+#include "editor/NativeWindow.h"
+#include "editor/OnScreen.h"
 
 #include <gtest/gtest.h>
 

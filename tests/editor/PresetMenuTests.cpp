@@ -3,7 +3,7 @@
 // in view.
 #include "EditorTestSupport.h"
 #include "MainEditorSupport.h"
-#include "PresetSelection.h"
+#include "plugin/PresetSelection.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "DispatchUntil.h"
 #include "TemporaryFolder.h"
-#include "VelmorScaledEditor.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "editor/VelmorScaledEditor.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 /** Where an editor given `settingsFolder` keeps its window settings. */
 inline juce::File windowSettingsFile (const juce::File& settingsFolder)

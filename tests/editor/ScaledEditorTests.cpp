@@ -1,6 +1,6 @@
 // The scaled editor without a desktop window: setup, first size, stored scale and canvas scale.
 #include "ScaledEditorSupport.h"
-#include "WindowSettings.h"
+#include "editor/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

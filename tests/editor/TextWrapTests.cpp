@@ -1,10 +1,10 @@
 // Line breaking of the editor's Japanese and English texts, and the tooltips it lays out.
 #include "EditorTestSupport.h"
-#include "EditorTexts.h"
-#include "ParameterLayout.h"
-#include "TextWrap.h"
-#include "VelmorUpdateDialog.h"
-#include "VerbLookAndFeel.h"
+#include "editor/EditorTexts.h"
+#include "editor/TextWrap.h"
+#include "editor/VerbLookAndFeel.h"
+#include "plugin/ParameterLayout.h"
+#include "update/VelmorUpdateDialog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
-#include "InterfaceTypeface.h"
-#include "VerbLookAndFeel.h"
+#include "editor/InterfaceTypeface.h"
+#include "editor/VerbLookAndFeel.h"
 
 #include <algorithm>
 #include <set>

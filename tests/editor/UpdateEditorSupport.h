@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScaledEditorSupport.h"
-#include "UpdateRegistry.h"
-#include "VerbLookAndFeel.h"
+#include "editor/VerbLookAndFeel.h"
+#include "update/UpdateRegistry.h"
 
 #include <functional>
 #include <map>

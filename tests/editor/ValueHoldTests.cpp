@@ -1,4 +1,4 @@
-#include "ValueHold.h"
+#include "editor/ValueHold.h"
 
 #include <gtest/gtest.h>
 

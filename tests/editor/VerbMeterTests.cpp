@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "VerbLookAndFeel.h"
-#include "VerbMeter.h"
+#include "editor/VerbLookAndFeel.h"
+#include "editor/VerbMeter.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "ScaledEditorSupport.h"
-#include "WindowSettings.h"
+#include "editor/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

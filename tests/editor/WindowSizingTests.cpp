@@ -1,4 +1,4 @@
-#include "WindowSizing.h"
+#include "editor/WindowSizing.h"
 
 #include <gtest/gtest.h>
 

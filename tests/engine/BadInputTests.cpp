@@ -1,7 +1,7 @@
 // Samples no real signal has: NaN, the infinities and absurdly large values, as broken
 // upstream plug-ins and files send them. One of them must never latch the reverb.
 #include "EngineTestSupport.h"
-#include "InputGuard.h"
+#include "engine/InputGuard.h"
 
 #include <gtest/gtest.h>
 

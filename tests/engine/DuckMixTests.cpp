@@ -1,6 +1,6 @@
-#include "DryWetMix.h"
-#include "Ducker.h"
 #include "EngineTestSupport.h"
+#include "engine/DryWetMix.h"
+#include "engine/Ducker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "BandDecay.h"
+#include "measure/BandDecay.h"
 
 #include <cmath>
 #include <cstring>

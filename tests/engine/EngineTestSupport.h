@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerbEngine.h"
+#include "engine/VerbEngine.h"
 
 #include <functional>
 #include <vector>

@@ -1,15 +1,15 @@
 // The engine's shortcuts must sound exactly like the plain per-sample path they replace:
 // every case here compares bits, not levels.
-#include "DspKernels.h"
-#include "Ducker.h"
-#include "EarlyReflections.h"
 #include "EngineTestSupport.h"
-#include "FrameStats.h"
-#include "Hadamard8.h"
-#include "InputDiffuser.h"
-#include "LowCutFilter.h"
-#include "PowerOfTwo.h"
-#include "PreDelay.h"
+#include "engine/DspKernels.h"
+#include "engine/Ducker.h"
+#include "engine/EarlyReflections.h"
+#include "engine/FrameStats.h"
+#include "engine/Hadamard8.h"
+#include "engine/InputDiffuser.h"
+#include "engine/LowCutFilter.h"
+#include "engine/PowerOfTwo.h"
+#include "engine/PreDelay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "FrameStats.h"
+#include "engine/FrameStats.h"
 
 #include <gtest/gtest.h>
 

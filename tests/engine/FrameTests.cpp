@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "LinearRamp.h"
+#include "engine/LinearRamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rest between notes: once the input is silent and the tail has died away, the engine
 // stops running its network, and the next note must sound as if it never had.
 #include "EngineTestSupport.h"
-#include "LfoPhase.h"
+#include "engine/LfoPhase.h"
 
 #include <gtest/gtest.h>
 

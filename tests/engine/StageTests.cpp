@@ -1,10 +1,10 @@
-#include "AllpassBank.h"
-#include "DecayDesign.h"
-#include "DelayMemory.h"
-#include "EarlyReflections.h"
-#include "Hadamard8.h"
-#include "LowCutFilter.h"
-#include "PreDelay.h"
+#include "engine/AllpassBank.h"
+#include "engine/DecayDesign.h"
+#include "engine/DelayMemory.h"
+#include "engine/EarlyReflections.h"
+#include "engine/Hadamard8.h"
+#include "engine/LowCutFilter.h"
+#include "engine/PreDelay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UserPresetStore.h"
+#include "presets/UserPresetStore.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 // their own and wait for the thread to act on each moment: it reports each time it goes to
 // sleep, and a test that expects nothing waits until the thread has looked at the new moment
 // and gone back to sleep. Only the outcome is checked, never how long the machine took.
-#include "VerbGraphAnalyzer.h"
+#include "graph/VerbGraphAnalyzer.h"
 
 #include <gtest/gtest.h>
 

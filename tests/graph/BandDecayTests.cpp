@@ -1,4 +1,4 @@
-#include "BandDecay.h"
+#include "measure/BandDecay.h"
 
 #include <gtest/gtest.h>
 

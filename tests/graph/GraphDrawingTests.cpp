@@ -1,5 +1,5 @@
 // The drawing helpers the three views share.
-#include "GraphDrawing.h"
+#include "graph/GraphDrawing.h"
 
 #include <gtest/gtest.h>
 

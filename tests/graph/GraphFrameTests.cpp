@@ -1,7 +1,7 @@
 // The graph's frame without a timer: layout, tab geometry, view selection and its keys.
-#include "GraphLayout.h"
 #include "GraphTestSupport.h"
-#include "VerbGraphViewTab.h"
+#include "graph/GraphLayout.h"
+#include "graph/VerbGraphViewTab.h"
 
 using namespace GraphTest;
 

@@ -1,10 +1,10 @@
 // The frame drawn: each view with a toast showing, at the editor's size and at display scale 2,
 // saved under the build folder for a person to look at; a few pixels checked.
 #include "EditorTestSupport.h"
-#include "GraphDrawing.h"
 #include "GraphTestSupport.h"
-#include "InterfaceTypeface.h"
-#include "VerbGraphViewTab.h"
+#include "editor/InterfaceTypeface.h"
+#include "graph/GraphDrawing.h"
+#include "graph/VerbGraphViewTab.h"
 
 using namespace GraphTest;
 

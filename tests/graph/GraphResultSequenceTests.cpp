@@ -3,11 +3,11 @@
 // followed by the final result. Pictures of the frames in between are saved for a person to
 // look at.
 #include "EditorTestSupport.h"
-#include "GraphDrawing.h"
 #include "GraphTestSupport.h"
-#include "InterfaceTypeface.h"
-#include "PreviewMerge.h"
-#include "ToneView.h"
+#include "editor/InterfaceTypeface.h"
+#include "graph/GraphDrawing.h"
+#include "graph/PreviewMerge.h"
+#include "graph/ToneView.h"
 
 #include <atomic>
 #include <memory>

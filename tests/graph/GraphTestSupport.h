@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MeasureReverb.h"
 #include "SetParameter.h"
-#include "VelmorVerbAudioProcessor.h"
-#include "VerbGraph.h"
+#include "graph/VerbGraph.h"
+#include "measure/MeasureReverb.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The graph's 50 ms tick, called directly, on a real processor and the real analyzer thread.
 #include "GraphTestSupport.h"
-#include "VerbGraphViewTab.h"
+#include "graph/VerbGraphViewTab.h"
 
 #include <atomic>
 #include <memory>

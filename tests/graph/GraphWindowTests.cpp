@@ -1,8 +1,8 @@
 // The graph in a real window: arrow keys reach it from a focused tab as a user's keys do.
 #include "DispatchUntil.h"
 #include "GraphTestSupport.h"
-#include "VerbGraphViewTab.h"
 #include "WindowManagerCheck.h"
+#include "graph/VerbGraphViewTab.h"
 
 using namespace GraphTest;
 

@@ -1,6 +1,6 @@
 // The measured 1 kHz decay against DECAY: the engine is designed to fall 60 dB in DECAY at
 // 1 kHz, and the measurement has to read that back.
-#include "MeasureReverb.h"
+#include "measure/MeasureReverb.h"
 
 #include <gtest/gtest.h>
 

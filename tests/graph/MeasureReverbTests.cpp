@@ -1,5 +1,5 @@
 // The measurement of the real engine's impulse response.
-#include "MeasureReverb.h"
+#include "measure/MeasureReverb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The OVERLAP readout's smoothing, fed from a history filled by hand.
-#include "OverlapDisplay.h"
+#include "graph/OverlapDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the readout's smoothing over time.
 #include "EditorTestSupport.h"
 #include "GraphTestSupport.h"
-#include "OverlapView.h"
+#include "graph/OverlapView.h"
 
 #include <atomic>
 #include <random>

@@ -1,7 +1,7 @@
 // What the OVERLAP view draws: the timeline's paths from hand-made histories, the readout, and a
 // reader that never draws garbage while the audio thread keeps writing.
 #include "GraphTestSupport.h"
-#include "OverlapView.h"
+#include "graph/OverlapView.h"
 
 #include <atomic>
 #include <random>

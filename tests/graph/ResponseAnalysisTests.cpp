@@ -1,5 +1,5 @@
 // The analysis on responses made by hand, where the right answer is known without the engine.
-#include "MeasureReverb.h"
+#include "measure/MeasureReverb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What the SHAPE view draws, worked out without a window, from hand-made envelopes and from real
 // measurements.
-#include "GraphDrawing.h"
 #include "GraphTestSupport.h"
-#include "ShapeView.h"
+#include "graph/GraphDrawing.h"
+#include "graph/ShapeView.h"
 
 using namespace GraphTest;
 

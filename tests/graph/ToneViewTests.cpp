@@ -1,6 +1,6 @@
 // What the TONE view draws, worked out without a window.
 #include "GraphTestSupport.h"
-#include "ToneView.h"
+#include "graph/ToneView.h"
 
 using namespace GraphTest;
 

@@ -3,12 +3,12 @@
 // editor's size and at display scale 2 for a person to look at; the pixels checked are the ones
 // only a picture shows (colours in the right places).
 #include "EditorTestSupport.h"
-#include "GraphDrawing.h"
 #include "GraphTestSupport.h"
-#include "InterfaceTypeface.h"
-#include "OverlapView.h"
-#include "ShapeView.h"
-#include "ToneView.h"
+#include "editor/InterfaceTypeface.h"
+#include "graph/GraphDrawing.h"
+#include "graph/OverlapView.h"
+#include "graph/ShapeView.h"
+#include "graph/ToneView.h"
 
 using namespace GraphTest;
 

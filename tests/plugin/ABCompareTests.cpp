@@ -1,5 +1,5 @@
-#include "PresetSelection.h"
 #include "PresetTestSupport.h"
+#include "plugin/PresetSelection.h"
 
 namespace
 {

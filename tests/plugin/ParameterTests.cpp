@@ -1,6 +1,6 @@
-#include "ParameterLayout.h"
 #include "ProcessorFixture.h"
-#include "SnappedChoice.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/SnappedChoice.h"
 
 #include <cmath>
 

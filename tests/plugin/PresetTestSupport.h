@@ -3,7 +3,7 @@
 #include "PresetFolderEnvironment.h"
 #include "ProcessorFixture.h"
 #include "TemporaryFolder.h"
-#include "UserPresetStore.h"
+#include "presets/UserPresetStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

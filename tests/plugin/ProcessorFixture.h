@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ParameterLayout.h"
 #include "SetParameter.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

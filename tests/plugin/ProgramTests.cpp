@@ -1,6 +1,6 @@
-#include "FactoryPrograms.h"
-#include "PresetSelection.h"
 #include "PresetTestSupport.h"
+#include "plugin/FactoryPrograms.h"
+#include "plugin/PresetSelection.h"
 
 #include <functional>
 #include <thread>

@@ -1,5 +1,7 @@
 #include "PanelTestSupport.h"
 
+#include "editor/InterfaceTypeface.h"
+
 namespace juce
 {
 // The framework's own message-loop step; the modal dispatch loop is switched off in this build.
@@ -10,6 +12,9 @@ namespace PanelTest
 {
 PanelFixture::PanelFixture()
 {
+    // The editor chooses the interface typeface before it shows the panel; the Japanese texts
+    // need it.
+    velmor::useInterfaceTypefaceEverywhere();
     panel.setSize (900, 480);
     panel.onLoadFactory = [this] (int index)
     { loadedFactory.push_back (index); };

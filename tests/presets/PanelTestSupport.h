@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EditorTestSupport.h"
-#include "PresetPanel.h"
 #include "TemporaryFolder.h"
-#include "UserPresetStore.h"
-#include "VelmorVerbAudioProcessor.h"
+#include "plugin/VelmorVerbAudioProcessor.h"
+#include "presets/PresetPanel.h"
+#include "presets/UserPresetStore.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "PanelTestSupport.h"
 
-#include "PresetComboBox.h"
-#include "PresetMenuLayout.h"
+#include "presets/PresetComboBox.h"
+#include "presets/PresetMenuLayout.h"
 
 using namespace PanelTest;
 

@@ -1,7 +1,7 @@
 #include "PanelTestSupport.h"
 
-#include "InterfaceTypeface.h"
-#include "PresetPanelLayout.h"
+#include "editor/InterfaceTypeface.h"
+#include "presets/PresetPanelLayout.h"
 
 using namespace PanelTest;
 

@@ -1,5 +1,5 @@
-#include "PresetPanelContent.h"
-#include "PresetPanelLayout.h"
+#include "presets/PresetPanelContent.h"
+#include "presets/PresetPanelLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PanelTestSupport.h"
 
-#include "PresetPanelContent.h"
+#include "presets/PresetPanelContent.h"
 
 using namespace PanelTest;
 

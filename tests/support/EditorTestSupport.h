@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeterSource.h"
+#include "plugin/MeterSource.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

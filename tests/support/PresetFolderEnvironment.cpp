@@ -1,6 +1,6 @@
 #include "PresetFolderEnvironment.h"
 
-#include "UserPresetStore.h"
+#include "presets/UserPresetStore.h"
 
 const juce::File& PresetFolderEnvironment::folder()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UpdateChecker.h"
-#include "UpdateRegistry.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdateRegistry.h"
 
 #include <map>
 

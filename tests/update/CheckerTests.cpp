@@ -1,6 +1,6 @@
-#include "DownloadPage.h"
 #include "LoopbackServer.h"
 #include "UpdateTestSupport.h"
+#include "update/DownloadPage.h"
 
 #include <gtest/gtest.h>
 

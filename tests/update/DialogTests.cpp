@@ -1,8 +1,8 @@
-#include "DownloadPage.h"
 #include "EditorTestSupport.h"
-#include "UpdateChecker.h"
-#include "VelmorUpdateDialog.h"
-#include "VerbLookAndFeel.h"
+#include "editor/VerbLookAndFeel.h"
+#include "update/DownloadPage.h"
+#include "update/UpdateChecker.h"
+#include "update/VelmorUpdateDialog.h"
 
 #include <gtest/gtest.h>
 

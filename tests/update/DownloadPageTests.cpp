@@ -1,4 +1,4 @@
-#include "DownloadPage.h"
+#include "update/DownloadPage.h"
 
 #include <gtest/gtest.h>
 

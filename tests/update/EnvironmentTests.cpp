@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
-#include "ProcessEnvironment.h"
-#include "UpdateChecker.h"
-#include "UpdateRegistry.h"
+#include "update/ProcessEnvironment.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdateRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UpdateFeed.h"
+#include "update/UpdateFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ModulePin.h"
+#include "update/ModulePin.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,5 +1,5 @@
 // A small module for the pinning test: it pins itself when asked.
-#include "ModulePin.h"
+#include "update/ModulePin.h"
 
 extern "C" __attribute__ ((visibility ("default"))) int velmorPinProbe (int pin)
 {

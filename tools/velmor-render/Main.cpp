@@ -1,8 +1,8 @@
 // velmor-render: runs the plug-in offline, through the same VST3 hosting a DAW uses, on a WAV
 // file or a generated test signal; writes the result as a WAV file and prints its peak, RMS and
 // the 1 kHz decay time of what follows the input.
-#include "BandDecay.h"
 #include "Vst3Host.h"
+#include "measure/BandDecay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
