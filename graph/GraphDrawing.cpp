@@ -1,4 +1,5 @@
 #include "GraphDrawing.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,7 @@ const std::array<Legend, 3> legends{{
       {"REVERB",                 Swatch::block, Colours::blue},
       {"IN",                     Swatch::bar,   0xffffffff},
       {"NOTE",                   Swatch::note,  0xffffffff}}},
-    {{{"DECAY",                  Swatch::dashes, 0xb2ffffff},
+    {{{specOf (Param::decay).caption, Swatch::dashes, 0xb2ffffff},
       {"TAIL",                   Swatch::block,  Colours::blue},
       {"EARLY",                  Swatch::ticks,  Colours::early},
       {nullptr,                  Swatch::bar,    0}}},

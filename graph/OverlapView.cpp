@@ -1,6 +1,7 @@
 #include "OverlapView.h"
 
 #include "editor/InterfaceTypeface.h"
+#include "plugin/ParameterTable.h"
 
 #include <array>
 
@@ -60,7 +61,7 @@ void drawLabels (juce::Graphics& g, const GraphLayout::Frame& f)
     const auto leftHalf = [] (juce::Rectangle<float> row)
     { return row.withWidth (row.getWidth() / 2.0f); };
     drawCaption (g, "OVERLAP", rows.title);
-    drawCaption (g, "DECAY", leftHalf (rows.decay));
+    drawCaption (g, specOf (Param::decay).caption, leftHalf (rows.decay));
     drawCaption (g, "REVERB", leftHalf (rows.reverb));
     drawCaption (g, "of playing time, last 8 s", rows.caption, false);
 }

@@ -2,6 +2,7 @@
 #include "GraphDrawing.h"
 #include "GraphLayout.h"
 #include "ShapeView.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
 #include <array>
@@ -191,7 +192,7 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> area, const Analysis
     auto column = GraphLayout::readoutColumn (area);
     const auto readout = readoutFor (r, decaySeconds, predelayMs);
 
-    drawCaption (g, "DECAY", takeTop (column, 18.0f));
+    drawCaption (g, specOf (Param::decay).caption, takeTop (column, 18.0f));
     g.setColour (juce::Colours::white);
     g.setFont (font (30.0f, true));
     g.drawText (readout.decay, takeTop (column, 40.0f), juce::Justification::centredLeft, true);
@@ -199,7 +200,7 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> area, const Analysis
     takeTop (column, 12.0f);
 
     drawValueRow (g, takeTop (column, 20.0f), "MEASURED", readout.measured, juce::Colour (0xff73a9e8));
-    drawValueRow (g, takeTop (column, 20.0f), "PRE-DELAY", readout.preDelay, juce::Colours::white);
+    drawValueRow (g, takeTop (column, 20.0f), specOf (Param::predelay).caption, readout.preDelay, juce::Colours::white);
     drawValueRow (g, takeTop (column, 20.0f), "EARLY", readout.early, juce::Colour (Colours::early));
 
     takeTop (column, 14.0f);

@@ -2,6 +2,7 @@
 #include "GraphDrawing.h"
 #include "GraphLayout.h"
 #include "ToneView.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ void drawBalance (juce::Graphics& g, const Layout& l, const AnalysisResult& r)
     drawDashedLine (g, {x, b.getY() + 18.0f, x, b.getBottom()}, 3.0f, 3.0f, 1.0f);
     g.setColour (juce::Colour (Colours::green).brighter (0.3f));
     g.setFont (font (12.0f, true));
-    g.drawText ("LOW CUT", juce::Rectangle<float> (x + 4.0f, b.getBottom() - 17.0f, 80.0f, 15.0f), juce::Justification::centredLeft, false);
+    g.drawText (specOf (Param::lowcut).caption, juce::Rectangle<float> (x + 4.0f, b.getBottom() - 17.0f, 80.0f, 15.0f), juce::Justification::centredLeft, false);
 
     juce::Path fill, line;
     const size_t points = std::min (r.spectrumHz.size(), r.spectrumDb.size());
@@ -89,7 +90,7 @@ void drawRing (juce::Graphics& g, const Layout& l, const AnalysisResult& r, cons
     drawDashedLine (g, {l.plotLeft, y, l.plotLeft + l.plotWidth, y}, 4.0f, 3.0f, 1.0f);
     g.setColour (juce::Colour (Colours::caption));
     g.setFont (font (13.0f, false));
-    g.drawText ("DECAY", juce::Rectangle<float> (l.plotLeft - 40.0f, y - 7.0f, 37.0f, 14.0f), juce::Justification::centredRight, false);
+    g.drawText (specOf (Param::decay).caption, juce::Rectangle<float> (l.plotLeft - 40.0f, y - 7.0f, 37.0f, 14.0f), juce::Justification::centredRight, false);
 
     g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.fillRect (horizontalRule (l.plotLeft, l.plotWidth, geometry.bottom));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SanitizerSlowdown.h"
 #include "Vst3Host.h"
 
 #include <functional>
@@ -32,13 +33,6 @@ private:
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
-/** How many times slower than a plain build the sanitizer builds run the plug-in and its editor:
-    waits and time bounds scale with it. */
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int sanitizerSlowdown = 5;
-#else
-constexpr int sanitizerSlowdown = 1;
-#endif
 
 /** Runs the message loop until `done` holds or `timeoutMs` (times the sanitizer slowdown)
     passed; returns `done()`. */

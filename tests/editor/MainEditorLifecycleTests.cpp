@@ -3,6 +3,7 @@
 // changes the sample rate. Runs in the sanitizer build as well.
 #include "MainEditorSupport.h"
 #include "PlayingThread.h"
+#include "SanitizerSlowdown.h"
 #include "WindowManagerCheck.h"
 
 #include <atomic>
@@ -70,7 +71,7 @@ TEST (MainEditorLifecycle, OpenAndCloseTwentyTimesWhileAudioRuns)
         std::printf ("20 rounds: %d blocks, longest block %.2f ms, longest close %.2f ms\n", audio.blocks(), audio.longestBlockMs(), longestCloseMs);
 
         // The audio thread never waits on the editor: a block that took 100 ms would have blocked.
-        EXPECT_LT (audio.longestBlockMs(), 100.0);
+        EXPECT_LT (audio.longestBlockMs(), 100.0 * sanitizerSlowdown);
     }
 
     processor.releaseResources();

@@ -111,6 +111,11 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
+
+void* allocateOrNull (std::size_t size) noexcept { return counted (__libc_malloc (size == 0 ? 1 : size)); }
+
+// glibc frees aligned blocks like any other.
+void releaseAligned (void* p) noexcept { release (p); }
 } // namespace
 
 extern "C"
@@ -139,22 +144,6 @@ extern "C"
         return *result != nullptr ? 0 : ENOMEM;
     }
 }
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return counted (__libc_malloc (size == 0 ? 1 : size)); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return counted (__libc_malloc (size == 0 ? 1 : size)); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
 #else
 
@@ -232,6 +221,11 @@ void* allocateOrNull (std::size_t size) noexcept
 }
 } // namespace
 
+#endif
+
+#if !VELMOR_SANITIZER_ALLOCATOR
+
+// Every form of operator new and delete, on the allocator chosen above.
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
