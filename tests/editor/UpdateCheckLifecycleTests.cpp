@@ -210,10 +210,18 @@ TEST_F (UpdateCheckLifecycle, ClosingTheEditorDoesNotWaitForAServerThatNeverAnsw
     EXPECT_EQ (shared->state.load(), UpdateChecker::Shared::running);
     EXPECT_EQ (registry.getNumWorkers(), 1);
 
-    // Unloading the module ends the worker within its budget, by cancelling the read.
+    // Unloading the module cancels the read. The network call notices on its next wake-up,
+    // which on Linux comes from the network library's own timer, about as long as the budget:
+    // the worker is either waited for or left running with the module pinned, never both.
+    const auto shutdownStartMs = juce::Time::getMillisecondCounterHiRes();
     const auto report = registry.shutdown();
-    EXPECT_EQ (report.finished, 1);
-    EXPECT_EQ (report.abandoned, 0);
+    EXPECT_EQ (report.finished + report.abandoned, 1);
+    EXPECT_EQ (report.modulePinned, report.abandoned > 0);
+
+    // Either way the cancelled check ends as a failure well before the network call would
+    // have given up on its own after the connection timeout.
+    ASSERT_TRUE (UpdateTest::waitForOutcome (shared, UpdateRegistry::connectionTimeoutMs - 1000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - shutdownStartMs, UpdateRegistry::connectionTimeoutMs - 1000.0);
     EXPECT_EQ (shared->state.load(), UpdateChecker::Shared::failed);
     server.releaseSilent();
 }
