@@ -33,7 +33,6 @@ private:
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
-
 /** Runs the message loop until `done` holds or `timeoutMs` (times the sanitizer slowdown)
     passed; returns `done()`. */
 bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000);

@@ -279,7 +279,7 @@ TEST_F (ProgramsAndState, StatesSavedWhileProgramsChangeOnAnotherThreadAreWhole)
     const int held = settled->getIntAttribute ("currentProgram");
     EXPECT_TRUE (held == lastSent || held == lastRestored) << held << ", sent last " << lastSent << ", restored last " << lastRestored;
 
-    const int next = (settled->getIntAttribute ("currentProgram") + 5) % 12;
+    const int next = (held + 5) % 12;
     plugin().setCurrentProgram (next);
     const auto afterNext = waitForSelection (plugin(), next);
     ASSERT_NE (afterNext, nullptr);
