@@ -13,7 +13,7 @@ packages=(
     xvfb xauth openbox xdotool
     fonts-migmix fonts-ipafont-gothic
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
-    lilv-utils jalv jackd2 python3
+    lilv-utils liblilv-dev jalv jackd2 python3
 )
 packages+=("$@")
 

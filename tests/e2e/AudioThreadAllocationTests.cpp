@@ -2,6 +2,7 @@
 // the framework's VST3 wrapper (and the LV2 wrapper on Linux), with every knob moving, a program
 // change and both layouts. The processor's own tests call processBlock directly and cannot see
 // what a wrapper does around it.
+#include "BuildPaths.h"
 #include "ThreadAllocationCounter.h"
 #include "Vst3Host.h"
 
@@ -15,7 +16,7 @@
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 
 using Set = juce::AudioChannelSet;
 
@@ -86,7 +87,8 @@ struct ProgramChange
     std::atomic<bool> done{false}; // the message thread has handed the program over
 };
 
-// The loop of a host's audio thread. The first block is not counted: a wrapper may set itself
+// The loop of a host's audio thread, processing under the plug-in's callback lock as the
+// framework's own audio callback does. The first block is not counted: a wrapper may set itself
 // up there. It plays on until the program change is done and blocksAfterChange blocks more.
 void processBlocks (juce::AudioPluginInstance& plugin, const std::vector<juce::AudioProcessorParameter*>& knobs,
                     juce::AudioBuffer<float>& buffer, ProgramChange& change, Run& run)
@@ -113,7 +115,13 @@ void processBlocks (juce::AudioPluginInstance& plugin, const std::vector<juce::A
 
         moveKnobs (knobs, block);
         fillBlock (buffer, sample, noise);
-        plugin.processBlock (buffer, midi);
+        {
+            // As a host's audio callback does: the framework's hosts restore state and change
+            // programs under the same lock, and an LV2 plug-in that does not promise
+            // thread-safe restore must never see a restore while it runs.
+            const juce::ScopedLock lock (plugin.getCallbackLock());
+            plugin.processBlock (buffer, midi);
+        }
         ++run.blocks;
 
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -235,13 +243,13 @@ TEST (AudioThreadAllocations, TheCounterSeesItsOwnThreadOnly)
     EXPECT_EQ (own.frees, 3);
 }
 
-#if defined(VELMOR_LV2_BUNDLE)
+#if defined(VELMOR_LV2_URI)
 // The LV2 build in the framework's own LV2 host, in this process: the bundle just built, found
 // by its URI (the private home of these tests keeps an installed copy out of the search).
 TEST (AudioThreadAllocations, TheLv2ModuleAllocatesNothingWhileProcessing)
 {
     juce::LV2PluginFormat format;
-    const juce::File lv2Bundle{VELMOR_LV2_BUNDLE};
+    const juce::File lv2Bundle{BuildPaths::lv2Bundle};
     format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
 
     juce::OwnedArray<juce::PluginDescription> found;

@@ -1,5 +1,6 @@
 // The built bundle in a host, fed the samples broken upstream plug-ins and files send: NaN,
 // infinities, absurdly large values. One of them must never latch the reverb.
+#include "BuildPaths.h"
 #include "Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 constexpr int blockSize = 512;
 constexpr float nanValue = std::numeric_limits<float>::quiet_NaN();
 constexpr float infValue = std::numeric_limits<float>::infinity();

@@ -1,6 +1,7 @@
 // The plug-in's editor through the built bundle, in a real top-level window under the test's X
 // display, as a DAW opens it: its size and stored scale, knobs moved by the host and by the
 // mouse, opening and closing while audio runs, host calls while it is open, and its picture.
+#include "BuildPaths.h"
 #include "HostedEditor.h"
 #include "MainEditorLayoutTable.h"
 #include "PlayingThread.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 const auto decayKnob = MainEditorLayoutTable::boundsOf ("decay");
 const auto presetBox = MainEditorLayoutTable::boundsOf ("presetBox");
 

@@ -3,6 +3,7 @@
 // window manager that moves the keyboard focus to the host's window on every click. A quick
 // click (press and release back to back, as touchpads send) and a held click must both leave
 // the field they open with the keyboard.
+#include "BuildPaths.h"
 #include "DesktopInput.h"
 #include "HostedEditor.h"
 #include "MainEditorLayoutTable.h"
@@ -14,7 +15,7 @@ namespace
 {
 using DesktopInput::Click;
 
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 
 // Canvas coordinates (900 x 480) of the editor's controls.
 const auto sizeKnob = MainEditorLayoutTable::boundsOf ("size");

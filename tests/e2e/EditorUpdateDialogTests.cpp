@@ -1,5 +1,6 @@
 // The update dialog in the plug-in's editor through the built bundle: the update check's test
 // mode, switched on for this process, offers a version without any network access.
+#include "BuildPaths.h"
 #include "HostedEditor.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 
 /** Gives an environment variable of this process a value while it lives, then restores it. */
 class ScopedEnvironmentVariable

@@ -1,5 +1,6 @@
 #include "HostedEditor.h"
 
+#include "BuildPaths.h"
 #include "ScreenGrab.h"
 
 
@@ -124,7 +125,7 @@ juce::Rectangle<int> canvasToEditor (juce::Rectangle<int> canvasArea, int editor
 
 juce::File savePicture (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File (VELMOR_E2E_OUTPUT_DIR).getChildFile ("pictures").getChildFile (name);
+    const auto file = juce::File (BuildPaths::testOutputDir).getChildFile ("pictures").getChildFile (name);
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out (file);

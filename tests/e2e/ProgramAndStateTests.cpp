@@ -1,4 +1,6 @@
 // The factory programs and the saved state as a host sees them through the built bundle.
+#include "BuildPaths.h"
+#include "HostedEditor.h"
 #include "Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 
 /** The plug-in keeps user presets under the application-data folder, which here follows the
     home folder. Every instance this program loads gets a private, empty home instead of the
@@ -175,6 +177,49 @@ TEST_F (ProgramsAndState, TheHostListsTheTwelveProgramsAndSelectsThem)
         EXPECT_EQ (xml->getChildByName ("PARAMS")->getIntAttribute ("presetProgram"), c.program);
         for (const auto& [id, value] : c.values)
             EXPECT_NEAR (storedValue (*xml->getChildByName ("PARAMS"), id), value, 1.0e-4) << "program " << c.program << ", " << id;
+    }
+}
+
+// A program the host picks is told back to the host at once: its own parameter values read the
+// program's before any audio runs, whether it picked the program on its message thread or on
+// another one (where this host hands the change to its message thread).
+TEST_F (ProgramsAndState, TheHostsParameterValuesFollowItsProgramChangeWithoutAudio)
+{
+    struct Case
+    {
+        int program;
+        bool fromAnotherThread;
+        std::map<const char*, const char*> texts;
+    };
+    const Case cases[] = {
+        {4, false, {{"type", "Room"}, {"decay", "0.60 s"}, {"predelay", "5 ms"}}},
+        {6, true, {{"type", "Plate"}, {"decay", "1.20 s"}, {"lowcut", "250 Hz"}, {"mix", "20 %"}}},
+        {11, false, {{"type", "Hall"}, {"decay", "2.20 s"}, {"mix", "100 %"}}},
+        {0, true, {{"type", "Hall"}, {"decay", "1.80 s"}, {"mix", "25 %"}, {"size", "50 %"}}},
+    };
+
+    const auto hostShows = [this] (const Case& c)
+    {
+        for (const auto& [id, text] : c.texts)
+            if (Vst3Host::findParameter (plugin(), id)->getCurrentValueAsText() != text)
+                return false;
+        return true;
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.fromAnotherThread)
+        {
+            std::thread ([&] { plugin().setCurrentProgram (c.program); }).join();
+            dispatchUntil ([&] { return hostShows (c); }, 5000);
+        }
+        else
+        {
+            plugin().setCurrentProgram (c.program);
+        }
+
+        for (const auto& [id, text] : c.texts)
+            EXPECT_EQ (Vst3Host::findParameter (plugin(), id)->getCurrentValueAsText(), juce::String (text)) << "program " << c.program << ", " << id;
     }
 }
 

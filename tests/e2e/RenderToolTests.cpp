@@ -1,4 +1,6 @@
 // The offline renderer as a user runs it: a child process with arguments, an exit code and text.
+#include "BuildPaths.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ struct Run
 
 Run render (juce::StringArray args)
 {
-    args.insert (0, VELMOR_RENDER_TOOL);
+    args.insert (0, BuildPaths::renderTool);
     juce::ChildProcess process;
     if (!process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {-1, "could not start"};

@@ -1,10 +1,11 @@
+#include "BuildPaths.h"
 #include "Vst3Host.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File bundle{VELMOR_VST3_BUNDLE};
+const juce::File bundle{BuildPaths::vst3Bundle};
 
 using Set = juce::AudioChannelSet;
 const juce::AudioProcessor::BusesLayout stereo{{Set::stereo()}, {Set::stereo()}};

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "ScaledEditorSupport.h"
 
 TestScaledEditor::TestScaledEditor (juce::AudioProcessor& processor, const juce::File& settingsFolder, double defaultScale)
@@ -30,7 +31,7 @@ void TestScaledEditor::paintCanvas (juce::Graphics& g)
 
 juce::File savePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File (VELMOR_TEST_OUTPUT_DIR).getChildFile ("pictures").getChildFile (name);
+    const auto file = juce::File (BuildPaths::testOutputDir).getChildFile ("pictures").getChildFile (name);
     file.getParentDirectory().createDirectory();
     file.deleteFile();
 

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ const char* typeName (int type) { return type == 0 ? "Room" : (type == 1 ? "Hall
 TEST (DecayAccuracy, MeasuredDecayFollowsDecayAndDoesNotDependOnTheSampleRate)
 {
     const double rates[] = {44100.0, 48000.0, 96000.0};
-    std::ofstream table (std::string (VELMOR_TEST_OUTPUT_DIR) + "/decay_accuracy.txt");
+    std::ofstream table (std::string (BuildPaths::testOutputDir) + "/decay_accuracy.txt");
     table << "type  size  decay  damp  | 44.1k   48k     96k   (measured 1 kHz decay, s)\n";
 
     for (const auto& c : decayCases())

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "BuildPaths.h"
 #include "measure/BandDecay.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ float peak (const std::vector<float>& x, size_t begin, size_t end)
 
 void writeWav (const std::string& fileName, const Stereo& s, double sampleRate)
 {
-    std::ofstream file (std::string (VELMOR_TEST_OUTPUT_DIR) + "/" + fileName, std::ios::binary);
+    std::ofstream file (std::string (BuildPaths::testOutputDir) + "/" + fileName, std::ios::binary);
     const auto frames = (uint32_t) s.left.size();
     const uint32_t dataBytes = frames * 2 * 4;
 

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "ReaderChecks.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ class CorpusReplay : public testing::TestWithParam<juce::String>
 
 TEST_P (CorpusReplay, EveryStoredInputPassesItsReader)
 {
-    const auto folder = juce::File (VELMOR_FUZZ_CORPUS).getChildFile (GetParam());
+    const auto folder = juce::File (BuildPaths::fuzzCorpus).getChildFile (GetParam());
     const auto inputs = folder.findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (inputs.isEmpty()) << folder.getFullPathName();
 

@@ -2,10 +2,12 @@
 // their own and wait for the thread to act on each moment: it reports each time it goes to
 // sleep, and a test that expects nothing waits until the thread has looked at the new moment
 // and gone back to sleep. Only the outcome is checked, never how long the machine took.
+#include "ThreadNames.h"
 #include "graph/VerbGraphAnalyzer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -283,6 +285,10 @@ TEST (Analyzer, RealClockMeasuresASingleRequest)
     EXPECT_TRUE (result.valid);
     EXPECT_EQ (result.settings.type, 2);
     EXPECT_FALSE (result.hasEarly);
+
+    // The system shows the thread by the first 15 bytes of its name, the most Linux keeps.
+    const auto names = threadNamesOfThisProcess();
+    EXPECT_EQ (std::count (names.begin(), names.end(), "VELMOR ZOZI sha"), 1);
 }
 
 // Previews of a long reverb take long: while the knob keeps moving, the thread then waits until a

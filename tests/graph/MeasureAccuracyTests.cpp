@@ -1,5 +1,6 @@
 // The measured 1 kHz decay against DECAY: the engine is designed to fall 60 dB in DECAY at
 // 1 kHz, and the measurement has to read that back.
+#include "BuildPaths.h"
 #include "measure/MeasureReverb.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 TEST (MeasureAccuracy, OneKilohertzDecayReadsBackDecay)
 {
     const char* typeNames[] = {"Room", "Hall", "Plate"};
-    std::ofstream table (std::string (VELMOR_TEST_OUTPUT_DIR) + "/measure_accuracy.txt");
+    std::ofstream table (std::string (BuildPaths::testOutputDir) + "/measure_accuracy.txt");
     table << "type   decay  damping | measured 1 kHz decay (s)  error\n";
 
     MeasureWorkspace workspace;

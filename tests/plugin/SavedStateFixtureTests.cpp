@@ -2,13 +2,14 @@
 // hand such blobs back years later: they must load into the same program, the same parameters with
 // the same names, values and texts, and save again byte for byte. A fresh instance switched to the
 // same program must save the same bytes too, so the factory programs themselves stay as they were.
+#include "BuildPaths.h"
 #include "plugin/VelmorVerbAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::File fixtureFolder { VELMOR_STATE_FIXTURES };
+const juce::File fixtureFolder { BuildPaths::stateFixtures };
 
 juce::MemoryBlock readFixture (int program)
 {

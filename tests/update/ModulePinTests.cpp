@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "update/ModulePin.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ TEST (ModulePin, APinnedModuleStaysMappedAfterTheHostLetsGo)
     ASSERT_TRUE (folder.createDirectory());
     const auto plain = folder.getChildFile ("plain.so");
     const auto pinned = folder.getChildFile ("pinned.so");
-    ASSERT_TRUE (juce::File (VELMOR_PIN_PROBE).copyFileTo (plain));
-    ASSERT_TRUE (juce::File (VELMOR_PIN_PROBE).copyFileTo (pinned));
+    ASSERT_TRUE (juce::File (BuildPaths::pinProbe).copyFileTo (plain));
+    ASSERT_TRUE (juce::File (BuildPaths::pinProbe).copyFileTo (pinned));
 
     ASSERT_TRUE (loadCallAndClose (plain, false));
     EXPECT_FALSE (isLoaded (plain)); // without the pin the module goes away

@@ -1,8 +1,11 @@
 #include "LoopbackServer.h"
+#include "ThreadNames.h"
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -165,6 +168,10 @@ TEST (UpdateRegistry, ShutdownKeepsToItsBudget)
     ASSERT_TRUE (stuck.server.waitForSilentRequest (10000));
     EXPECT_EQ (stuck.registry.acquire(), shared); // a second editor joins the running check
     EXPECT_EQ (stuck.server.requestsFor ("/latest.json"), 1);
+
+    // While it waits, the system shows the worker by the first 15 bytes of its name.
+    const auto names = threadNamesOfThisProcess();
+    EXPECT_EQ (std::count (names.begin(), names.end(), "VelmorUpdateChe"), 1);
 
     const auto startMs = juce::Time::getMillisecondCounterHiRes();
     const auto report = stuck.registry.shutdown();
