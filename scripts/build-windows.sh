@@ -35,5 +35,6 @@ check="$(artefact "$cross" vst3check)"
 bash "$root/scripts/windows/check-imports.sh" "$module" "$check"
 
 if [ "$run_wine" = 1 ]; then
-    bash "$root/scripts/windows/wine-check.sh" "$out/wine" "$check" "$bundle"
+    VELMOR_UPDATE_TEST="$(artefact "$cross" version)" \
+        bash "$root/scripts/windows/wine-check.sh" "$out/wine" "$check" "$bundle"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every test suite and runs them under a virtual X display. The sanitizer build of the
 # unit tests runs first, then the LV2 check and the Windows build with its Wine check, then the
-# main build's suites; the run ends with how long each step took, the slowest build steps of
-# each tree (so a change that slows the build is seen the day it lands), and CTest's verdict.
+# release (scripts/package.sh) and its checks, then the main build's suites; the run ends with
+# how long each step took, the slowest build steps of each tree (so a change that slows the
+# build is seen the day it lands), and CTest's verdict.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -51,12 +52,19 @@ timed "LV2 checks"
 bash "$root/scripts/build-windows.sh"
 timed "Windows build and Wine checks"
 
+# The release as users get it: the Release bundles packaged (the Windows tree is the one just
+# built), then installed, upgraded and removed in throwaway places.
+bash "$root/scripts/package.sh"
+timed "release: Linux Release build and packaging"
+bash "$root/scripts/check-release.sh" "$tests"
+timed "release: the installer, the packages and the feed checked"
+
 status=0
 run_ctest "$tests" 2>&1 | tee "$tests/ctest.log" || status=$?
 timed "test tree: tests"
 
 echo
-bash "$root/scripts/slowest-steps.sh" "$asan" "$tests" "$root/build/windows/cross"
+bash "$root/scripts/slowest-steps.sh" "$asan" "$tests" "$root/build/windows/cross" "$root/build/release"
 echo "time by step:"
 printf '%s\n' "${timings[@]}"
 printf '%6d s  in all\n' $(($(date +%s) - run_start))

@@ -18,23 +18,11 @@ check="$2"
 bundle="$3"
 snapshot="${4:-$(dirname "$prefix")/editor-snapshot.png}"
 
-wine="$(command -v wine64 || true)"
-if [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
-wineserver="$(command -v wineserver || true)"
-if [ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver64 ]; then wineserver=/usr/lib/wine/wineserver64; fi
-if [ -z "$wine" ] || [ -z "$wineserver" ]; then
-    echo "wine-check: wine64 is not installed (scripts/setup.sh wine64)" >&2
-    exit 1
-fi
-
 export WINEPREFIX="$prefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No .NET or HTML engine: their installers would ask for downloads.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$here/wine-env.sh"
 # The editor's update check stays off the network: its test mode with the plug-in's own version
 # offers nothing and fetches nothing (Wine hands the variable on to the Windows process).
-export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:-1.0.0}"
+export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:?the plug-in's own version}"
 
 rm -rf "$prefix"
 mkdir -p "$prefix"

@@ -94,7 +94,13 @@ TEST (EmbeddedEditor, AMinimisedHostWindowStopsTheGraphAndTheMeter)
         ASSERT_TRUE (dispatchUntil ([&]
                                     { return !isOnScreen (editor->getMeter()) && !isOnScreen (editor->getGraph()); },
                                     1000));
-        paintsIn (200); // repaints asked for before the timers stopped
+        // Repaints asked for before the timers stopped may still be on their way (a slow build,
+        // a busy machine): wait for a quiet fifth of a second. Running timers repaint many times
+        // in one, so this never goes quiet while they run.
+        bool quiet = false;
+        for (int attempt = 0; attempt < 10 && !quiet; ++attempt)
+            quiet = paintsIn (200) == std::pair{0, 0};
+        ASSERT_TRUE (quiet) << "the graph or the meter kept painting in a minimised window";
         const auto minimised = paintsIn (1500);
         EXPECT_EQ (minimised.first, 0);
         EXPECT_EQ (minimised.second, 0);

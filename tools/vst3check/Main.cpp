@@ -100,7 +100,7 @@ void checkIdentity (const Vst3Host::Loaded& loaded, const juce::File& bundle)
     const auto& d = loaded.description;
     report (d.name == "VELMOR ZOZI", "name: " + d.name);
     report (d.manufacturerName == "Orvik", "vendor: " + d.manufacturerName);
-    report (d.version == "1.0.0", "version: " + d.version);
+    report (d.version == VELMOR_VERSION, "version: " + d.version);
     report (d.category == "Fx|Reverb" && ! d.isInstrument, "category: " + d.category);
     report (! plugin.acceptsMidi() && ! plugin.producesMidi() && plugin.getLatencySamples() == 0,
             "no MIDI, latency " + juce::String (plugin.getLatencySamples()) + " samples");
