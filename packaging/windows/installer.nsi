@@ -50,6 +50,7 @@ VIFileVersion "${VERSION}.0"
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(UninstallText)"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -70,6 +71,8 @@ LangString FolderText ${LANG_ENGLISH} "${PRODUCT}.vst3 goes into this folder, th
 LangString FolderText ${LANG_JAPANESE} "${PRODUCT}.vst3 を、WindowsのDAWが探すVST3フォルダーであるこのフォルダーに入れます。DAWが別の場所を探す場合を除き、このままにしてください。"
 LangString FinishText ${LANG_ENGLISH} "${PRODUCT} ${VERSION} is installed. Let your DAW scan its plug-ins again to find it."
 LangString FinishText ${LANG_JAPANESE} "${PRODUCT} ${VERSION} をインストールしました。DAWでプラグインを再スキャンしてください。"
+LangString UninstallText ${LANG_ENGLISH} "This removes ${PRODUCT}.vst3 from your VST3 folder, and the folder below with this uninstaller. Your own presets and window settings stay."
+LangString UninstallText ${LANG_JAPANESE} "VST3フォルダーの ${PRODUCT}.vst3 と、このアンインストーラーのある下のフォルダーを削除します。ユーザー・プリセットとウィンドウの設定は残ります。"
 LangString NewerInstalled ${LANG_ENGLISH} "${PRODUCT} $0 is installed, which is newer than ${VERSION}.$\r$\n$\r$\nReplace it with the older ${VERSION}?"
 LangString NewerInstalled ${LANG_JAPANESE} "より新しい ${PRODUCT} $0 がインストールされています。$\r$\n$\r$\n古い ${VERSION} に置き換えますか？"
 LangString CannotWrite ${LANG_ENGLISH} "The plug-in could not be written to $INSTDIR\${PRODUCT}.vst3. Close every program that uses it (your DAW) and run the installer again."

@@ -6,9 +6,9 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 version="$1"
-bundle="$2"
+bundle="$(cd "$2" && pwd)"
 maker_page="$3"
-out="$4"
+out="$(cd "$(dirname "$4")" && pwd)/$(basename "$4")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
