@@ -4,6 +4,7 @@
 //   velmor_engine_bench [seconds] [rounds] [case] [engine]
 //   velmor_engine_bench --processes N [seconds]
 //   VELMOR_BENCH_RATE=32000 velmor_engine_bench ...   (another sample rate; 48 kHz otherwise)
+//   VELMOR_BENCH_SSE2=1 velmor_engine_bench ...       (the SSE2 code on a processor with AVX2)
 //
 // `seconds` of signal (default 20) per run, `rounds` (default 9, at least 7) runs of every
 // case; `case` (an index into the table) runs that case alone, for cachegrind or callgrind.
@@ -206,6 +207,7 @@ Timing timeCase (const Signal& bursts, const Case& c, bool withReference = true)
     const Signal& input = signal.timed;
 
     VerbEngine engine;
+    engine.setAvx2Allowed (std::getenv ("VELMOR_BENCH_SSE2") == nullptr);
     engine.setSettings (initial);
     engine.prepare (sampleRate, 2);
 

@@ -113,6 +113,9 @@ struct Hash
 uint64_t run (const Scenario& s, FILE* dump)
 {
     VerbEngine engine;
+#if VELMOR_FINGERPRINT_WITHOUT_AVX2
+    engine.setAvx2Allowed (false);
+#endif
     engine.setSettings (settingsAt (s, 0));
     engine.prepare (s.sampleRate, s.channels);
 
@@ -169,6 +172,14 @@ uint64_t run (const Scenario& s, FILE* dump)
 
 int main (int argc, char** argv)
 {
+    {
+        VerbEngine probe;
+#if VELMOR_FINGERPRINT_WITHOUT_AVX2
+        probe.setAvx2Allowed (false);
+#endif
+        std::fprintf (stderr, "engine code: %s\n", probe.usesAvx2() ? "AVX2" : (VELMOR_SSE2 ? "SSE2" : "portable"));
+    }
+
     for (int index = 0; index < (int) std::size (scenarios); ++index)
     {
         const auto& s = scenarios[index];

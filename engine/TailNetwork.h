@@ -56,8 +56,9 @@ public:
     // `alongside (k)` is called once for each sample k of the run, in order, from inside the
     // feedback loop: a place for another stage's short chain of per-sample arithmetic that
     // would otherwise hold up a loop of its own, since this loop has time to spare between
-    // its own dependent steps.
-    template <typename Alongside>
+    // its own dependent steps. With `avx2` (only from AVX2 code) the taps are read eight lines
+    // to a register.
+    template <bool avx2 = false, typename Alongside>
     void processRun (const float* diffusedL, const float* diffusedR, const float* earlyL, const float* earlyR,
                      const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL, float* wetR,
                      Alongside&& alongside) noexcept;
@@ -131,6 +132,11 @@ private:
 
 #if VELMOR_SSE2
     struct ModulationQuad;
+#endif
+#if VELMOR_AVX2
+    struct ModulationOct;
+    void readRunAvx2 (const float* sizeScale, const float* earlyL, const float* earlyR, int count, float lateLevel,
+                      float lateGain, RunTaps& run) noexcept;
 #endif
 
     void readRun (const float* sizeScale, const float* earlyL, const float* earlyR, int count, float lateLevel,

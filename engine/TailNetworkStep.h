@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-template <typename Alongside>
+template <bool avx2, typename Alongside>
 inline void TailNetwork::processRun (const float* diffusedL, const float* diffusedR, const float* earlyL,
                                      const float* earlyR, const float* sizeScale, int count, float lateLevel,
                                      float lateGain, float* wetL, float* wetR, Alongside&& alongside) noexcept
@@ -21,7 +21,12 @@ inline void TailNetwork::processRun (const float* diffusedL, const float* diffus
     for (int start = 0; start < count; start += readAheadLimit)
     {
         const int n = std::min (readAheadLimit, count - start);
-        readRun (sizeScale + start, earlyL + start, earlyR + start, n, lateLevel, lateGain, run);
+#if VELMOR_AVX2
+        if constexpr (avx2)
+            readRunAvx2 (sizeScale + start, earlyL + start, earlyR + start, n, lateLevel, lateGain, run);
+        else
+#endif
+            readRun (sizeScale + start, earlyL + start, earlyR + start, n, lateLevel, lateGain, run);
 
         float tL = toneL, tR = toneR;
         const float tc = toneCoeff;
@@ -116,6 +121,86 @@ struct TailNetwork::ModulationQuad
         return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, fraction), c2), fraction), c1), fraction), y0);
     }
 };
+#endif
+
+#if VELMOR_AVX2
+// ModulationQuad for all eight lines in one register: the same operations in the same order,
+// so the same bits. Lanes 0-3 hold lines 0-3, lanes 4-7 lines 4-7.
+struct TailNetwork::ModulationOct
+{
+    const __m256 increment, baseDelay;
+    __m256 phase;
+
+    VELMOR_AVX2_TARGET explicit ModulationOct (const TailNetwork& tail) noexcept
+        : increment (_mm256_loadu_ps (tail.lfoIncrement.data()))
+        , baseDelay (_mm256_loadu_ps (tail.lineBaseDelay.data()))
+        , phase (_mm256_loadu_ps (tail.lfoPhase.data()))
+    {
+    }
+
+    // The four samples from `oldest` on, of line i in the low half and of line i + 4 in the high.
+    VELMOR_AVX2_TARGET static __m256 neighbours (const TailNetwork& tail, const uint32_t* oldest, size_t i) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (tail.lines[i] + oldest[i])),
+                                     _mm_loadu_ps (tail.lines[i + 4] + oldest[i + 4]), 1);
+    }
+
+    VELMOR_AVX2_TARGET __m256 tap (const TailNetwork& tail, __m256 scale, uint32_t w) noexcept
+    {
+        const __m256 one = _mm256_set1_ps (1.0f);
+        const __m256 signBit = _mm256_set1_ps (-0.0f);
+
+        phase = _mm256_add_ps (phase, increment);
+        phase = _mm256_sub_ps (phase, _mm256_and_ps (_mm256_cmp_ps (phase, one, _CMP_GE_OQ), one));
+
+        const __m256 u = _mm256_sub_ps (_mm256_mul_ps (_mm256_set1_ps (2.0f), phase), one);
+        __m256 y = _mm256_mul_ps (_mm256_mul_ps (_mm256_set1_ps (4.0f), u), _mm256_sub_ps (one, _mm256_andnot_ps (signBit, u)));
+        y = _mm256_add_ps (y, _mm256_mul_ps (_mm256_set1_ps (0.225f), _mm256_sub_ps (_mm256_mul_ps (y, _mm256_andnot_ps (signBit, y)), y)));
+
+        const __m256 d = _mm256_sub_ps (_mm256_mul_ps (baseDelay, scale), _mm256_mul_ps (y, _mm256_set1_ps (tail.modDepth)));
+        const __m256i whole = _mm256_cvttps_epi32 (d);
+        const __m256 fraction = _mm256_sub_ps (d, _mm256_cvtepi32_ps (whole));
+
+        alignas (32) uint32_t oldest[8];
+        const __m256i start = _mm256_sub_epi32 (_mm256_set1_epi32 ((int32_t) (w - 2u)), whole);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (oldest), _mm256_and_si256 (start, _mm256_set1_epi32 ((int32_t) tail.lineMask)));
+
+        // Each line's four neighbours, lines i and i + 4 in one register, transposed in both
+        // halves at once into one register per neighbour.
+        const __m256 r0 = neighbours (tail, oldest, 0), r1 = neighbours (tail, oldest, 1);
+        const __m256 r2 = neighbours (tail, oldest, 2), r3 = neighbours (tail, oldest, 3);
+        const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+        const __m256 y2 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 y1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 y0 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 ym1 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+
+        const __m256 half = _mm256_set1_ps (0.5f);
+        const __m256 c1 = _mm256_mul_ps (half, _mm256_sub_ps (y1, ym1));
+        const __m256 c2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (ym1, _mm256_mul_ps (_mm256_set1_ps (2.5f), y0)), _mm256_mul_ps (_mm256_set1_ps (2.0f), y1)),
+                                         _mm256_mul_ps (half, y2));
+        const __m256 c3 = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (y0, y1)), _mm256_mul_ps (half, _mm256_sub_ps (y2, ym1)));
+        return _mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (c3, fraction), c2), fraction), c1), fraction), y0);
+    }
+};
+
+VELMOR_AVX2_TARGET inline void TailNetwork::readRunAvx2 (const float* sizeScale, const float* earlyL, const float* earlyR,
+                                                         int count, float lateLevel, float lateGain, RunTaps& run) noexcept
+{
+    ModulationOct oct (*this);
+
+    for (int k = 0; k < count; ++k)
+    {
+        Lines& taps = run.taps[k];
+        _mm256_storeu_ps (taps.data(), oct.tap (*this, _mm256_set1_ps (sizeScale[k]), writeIndex + (uint32_t) k));
+
+        run.rawL[k] = injectionGain * signedSum (taps, TailLines::leftOutSigns) * lateLevel * lateGain + earlyL[k];
+        run.rawR[k] = injectionGain * signedSum (taps, TailLines::rightOutSigns) * lateLevel * lateGain + earlyR[k];
+    }
+
+    _mm256_storeu_ps (lfoPhase.data(), oct.phase);
+}
 #endif
 
 // The taps of `count` samples from the present write index on, and the late pair of each:

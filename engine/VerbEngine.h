@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecayDesign.h"
+#include "Simd.h"
 #include "DelayMemory.h"
 #include "DryWetMix.h"
 #include "Ducker.h"
@@ -55,6 +56,12 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPrepared() const noexcept { return prepared; }
+
+    // The network's sample loop runs as AVX2 code where the processor has it (the default
+    // there), as SSE2 code otherwise; both give the same bits. Tests and benchmarks switch
+    // the AVX2 code off to compare the two.
+    void setAvx2Allowed (bool allowed) noexcept { avx2 = allowed && Simd::hasAvx2(); }
+    bool usesAvx2() const noexcept { return avx2; }
 
     // Extra levels of the early and late parts. The audio path leaves them at 1; the reverb
     // measurement renders the two parts separately by setting one of them to 0.
@@ -123,6 +130,9 @@ private:
 
     BlockPlan planBlock (juce::AudioBuffer<float>& block, int channels, int numSamples) noexcept;
     void runNetwork (BlockPlan& plan, int numSamples) noexcept;
+    void runNetworkAvx2 (BlockPlan& plan, int numSamples) noexcept;
+    template <bool avx2>
+    void runNetworkLoop (BlockPlan& plan, int numSamples) noexcept;
     void restThrough (BlockPlan& plan, int count) noexcept;
     void restSampleBySample (BlockPlan& plan, int count) noexcept;
     void considerRest (int lastAudible, int numSamples) noexcept;
@@ -156,6 +166,7 @@ private:
     double sampleRate = 48000.0;
     int32_t numChannels = 2;
     bool prepared = false;
+    bool avx2 = Simd::hasAvx2();
 
     VerbSettings settings;
     std::atomic<double> tailLengthSeconds{tailLengthFor (VerbSettings{})}; // written by setSettings, read by any thread

@@ -46,6 +46,31 @@ void VerbEngine::process (juce::AudioBuffer<float>& block) noexcept
 
 void VerbEngine::runNetwork (BlockPlan& plan, int numSamples) noexcept
 {
+#if VELMOR_AVX2
+    if (avx2)
+    {
+        runNetworkAvx2 (plan, numSamples);
+        return;
+    }
+#endif
+    runNetworkLoop<false> (plan, numSamples);
+}
+
+#if VELMOR_AVX2
+VELMOR_AVX2_FUNCTION void VerbEngine::runNetworkAvx2 (BlockPlan& plan, int numSamples) noexcept
+{
+    runNetworkLoop<true> (plan, numSamples);
+}
+#else
+void VerbEngine::runNetworkAvx2 (BlockPlan& plan, int numSamples) noexcept
+{
+    runNetworkLoop<false> (plan, numSamples);
+}
+#endif
+
+template <bool avx2>
+inline void VerbEngine::runNetworkLoop (BlockPlan& plan, int numSamples) noexcept
+{
     InputRun run;
     StereoRun heardRuns[2];    // this run's and the next run's input, as the wet path hears it
     StereoRun lowCutRuns[2];   // this run's and the next run's low cut
@@ -85,7 +110,7 @@ void VerbEngine::runNetwork (BlockPlan& plan, int numSamples) noexcept
         const bool followEnvelope = plan.duckIdle;
         float envelope = ducker.envelope;
 
-        tail.processRun (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
+        tail.processRun<avx2> (run.diffusedL, run.diffusedR, run.earlyL, run.earlyR, run.sizeScale, count,
                          plan.type->lateLevel, lateGain, run.toneL, run.toneR,
                          [&] (int k)
                          {

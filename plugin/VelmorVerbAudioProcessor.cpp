@@ -2,6 +2,7 @@
 
 #include "FactoryPrograms.h"
 #include "ParameterLayout.h"
+#include "PeakScan.h"
 #include "PresetSelection.h"
 #include "SafeXml.h"
 #include "StoredValues.h"
@@ -101,35 +102,18 @@ void VelmorVerbAudioProcessor::reset()
     engine.reset();
 }
 
-namespace
-{
-// The block's peak as the meter shows it. A sample that is not a finite number, or lies
-// beyond the level the reverb takes in, reads as that level: the meter shows the loudest it
-// can, never NaN or infinity, and the next clean block shows the real level again.
-float meteredPeak (const float* samples, int count) noexcept
-{
-    float peak = 0.0f;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const float magnitude = std::fabs (samples[i]);
-        peak = std::max (peak, magnitude <= InputGuard::ceiling ? magnitude : InputGuard::ceiling);
-    }
-
-    return peak;
-}
-} // namespace
-
 void VelmorVerbAudioProcessor::measureLevels (const juce::AudioBuffer<float>& bus, int first) noexcept
 {
     const auto channels = bus.getNumChannels();
     const auto samples = bus.getNumSamples();
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto peak = (channels > 0 && samples > 0) ? meteredPeak (bus.getReadPointer (juce::jmin (ch, channels - 1)), samples) : 0.0f;
-        levels[(size_t) (first + ch)].store (peak, std::memory_order_relaxed);
-    }
+    // A mono bus shows its one channel on both sides of the meter.
+    const auto scan = [&] (int ch)
+    { return channels > 0 && samples > 0 ? PeakScan::peak (bus.getReadPointer (ch), samples, InputGuard::ceiling) : 0.0f; };
+    const auto left = scan (0);
+    const auto right = channels > 1 ? scan (1) : left;
+    levels[(size_t) first].store (left, std::memory_order_relaxed);
+    levels[(size_t) first + 1].store (right, std::memory_order_relaxed);
 }
 
 void VelmorVerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -33,6 +33,7 @@ bundle="$(artefact "$cross" vst3_bundle)"
 module="$(artefact "$cross" vst3_module)"
 check="$(artefact "$cross" vst3check)"
 bash "$root/scripts/windows/check-imports.sh" "$module" "$check"
+bash "$root/scripts/check-instruction-sets.sh" "$module" x86_64-w64-mingw32-objdump
 
 if [ "$run_wine" = 1 ]; then
     VELMOR_UPDATE_TEST="$(artefact "$cross" version)" \

@@ -14,7 +14,8 @@ packages=(
     fonts-migmix fonts-ipafont-gothic
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine64
     lilv-utils liblilv-dev jalv jackd2 python3
-    nsis lintian zip unzip fakeroot
+    nsis lintian zip unzip
+    valgrind
 )
 packages+=("$@")
 

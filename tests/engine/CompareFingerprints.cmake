@@ -1,6 +1,6 @@
 # Runs two fingerprint programs and fails unless they print the same lines.
 foreach(program IN ITEMS FIRST SECOND)
-    execute_process(COMMAND ${${program}} RESULT_VARIABLE result OUTPUT_VARIABLE output_${program})
+    execute_process(COMMAND ${${program}} RESULT_VARIABLE result OUTPUT_VARIABLE output_${program} ERROR_VARIABLE code_${program})
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${${program}} failed: ${result}")
     endif()
@@ -14,6 +14,6 @@ if(count LESS 10)
 endif()
 
 if(NOT output_FIRST STREQUAL output_SECOND)
-    message(FATAL_ERROR "the portable engine differs from the SSE2 engine:\nSSE2:\n${output_FIRST}\nportable:\n${output_SECOND}")
+    message(FATAL_ERROR "the engines differ:\n${code_FIRST}${output_FIRST}\n${code_SECOND}${output_SECOND}")
 endif()
-message(STATUS "${count} scenarios, same fingerprints:\n${output_FIRST}")
+message(STATUS "${count} scenarios, same fingerprints from ${code_FIRST}and ${code_SECOND}${output_FIRST}")

@@ -1,0 +1,62 @@
+#include "PeakScan.h"
+
+#include "engine/Simd.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PeakScan
+{
+namespace
+{
+// A NaN fails the comparison and reads as the ceiling.
+inline float clampedMagnitude (float sample, float ceiling) noexcept
+{
+    const float magnitude = std::fabs (sample);
+    return magnitude <= ceiling ? magnitude : ceiling;
+}
+} // namespace
+
+float peakReference (const float* samples, int count, float ceiling) noexcept
+{
+    float result = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+        result = std::max (result, clampedMagnitude (samples[i], ceiling));
+
+    return result;
+}
+
+float peak (const float* samples, int count, float ceiling) noexcept
+{
+    int i = 0;
+    float result = 0.0f;
+
+#if VELMOR_SSE2
+    // MINPS gives its second operand when either is NaN, so min (|x|, ceiling) is the clamped
+    // magnitude of every sample, NaN included; the maximum of exact values is exact in any
+    // order, so the lanes give the reference's bits. Two accumulators keep the loop from
+    // waiting on one chain of maxima.
+    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 limit = _mm_set1_ps (ceiling);
+    __m128 peakA = _mm_setzero_ps(), peakB = _mm_setzero_ps();
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128 a = _mm_and_ps (_mm_loadu_ps (samples + i), magnitudeMask);
+        const __m128 b = _mm_and_ps (_mm_loadu_ps (samples + i + 4), magnitudeMask);
+        peakA = _mm_max_ps (peakA, _mm_min_ps (a, limit));
+        peakB = _mm_max_ps (peakB, _mm_min_ps (b, limit));
+    }
+
+    const __m128 lanes = _mm_max_ps (peakA, peakB);
+    const __m128 pairs = _mm_max_ps (lanes, _mm_movehl_ps (lanes, lanes));
+    result = _mm_cvtss_f32 (_mm_max_ss (pairs, _mm_shuffle_ps (pairs, pairs, _MM_SHUFFLE (1, 1, 1, 1))));
+#endif
+
+    for (; i < count; ++i)
+        result = std::max (result, clampedMagnitude (samples[i], ceiling));
+
+    return result;
+}
+} // namespace PeakScan
