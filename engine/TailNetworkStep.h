@@ -161,9 +161,9 @@ struct TailNetwork::ModulationOct
         const __m256i whole = _mm256_cvttps_epi32 (d);
         const __m256 fraction = _mm256_sub_ps (d, _mm256_cvtepi32_ps (whole));
 
-        alignas (32) uint32_t oldest[8];
+        uint32_t oldest[8];
         const __m256i start = _mm256_sub_epi32 (_mm256_set1_epi32 ((int32_t) (w - 2u)), whole);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (oldest), _mm256_and_si256 (start, _mm256_set1_epi32 ((int32_t) tail.lineMask)));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (oldest), _mm256_and_si256 (start, _mm256_set1_epi32 ((int32_t) tail.lineMask)));
 
         // Each line's four neighbours, lines i and i + 4 in one register, transposed in both
         // halves at once into one register per neighbour.

@@ -80,9 +80,16 @@ TEST (EmbeddedEditor, AMinimisedHostWindowStopsTheGraphAndTheMeter)
         ASSERT_TRUE (dispatchUntil ([&]
                                     { return isOnScreen (editor->getMeter()) && editor->isShowing(); }));
 
-        const auto shown = paintsIn (1500);
-        EXPECT_GT (shown.first, 5);
-        EXPECT_GT (shown.second, 5);
+        // Shown, both keep painting: a few paints each, however slowly a sanitizer build or a
+        // busy machine runs the timers.
+        const auto keepPainting = [&]
+        {
+            graphPaints.count = meterPaints.count = 0;
+            return dispatchUntil ([&]
+                                  { return graphPaints.count > 5 && meterPaints.count > 5; },
+                                  15000);
+        };
+        EXPECT_TRUE (keepPainting()) << "shown: the graph painted " << graphPaints.count << " times, the meter " << meterPaints.count;
 
         host.setMinimised (true);
         ASSERT_TRUE (dispatchUntil ([&]
@@ -111,9 +118,7 @@ TEST (EmbeddedEditor, AMinimisedHostWindowStopsTheGraphAndTheMeter)
         ASSERT_TRUE (dispatchUntil ([&]
                                     { return isOnScreen (editor->getMeter()) && isOnScreen (editor->getGraph()); },
                                     1000));
-        const auto restored = paintsIn (1500);
-        EXPECT_GT (restored.first, 5);
-        EXPECT_GT (restored.second, 5);
+        EXPECT_TRUE (keepPainting()) << "restored: the graph painted " << graphPaints.count << " times, the meter " << meterPaints.count;
     }
 
     editor->getGraph().setComponentEffect (nullptr);
