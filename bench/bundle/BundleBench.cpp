@@ -14,7 +14,9 @@
 //   scripts/bench-bundle.sh                          instructions per frame of every case from
 //                                                    callgrind, the idle ratio, then the times
 //
-// Build in Release. Times are thread CPU time of the process calls alone.
+// Build in Release. Times are thread CPU time of the process calls alone; each case's process
+// runs juce::Reverb on the same blocks in turn with it, so every line compares both in the same
+// processes.
 #include "BuildPaths.h"
 #include "Vst3Host.h"
 
@@ -116,10 +118,20 @@ void moveEveryKnob (juce::AudioPluginInstance& plugin, int blockIndex)
         setParameter (plugin, knobs[k], (float) (0.5 + 0.45 * std::sin (2.0 * M_PI * (0.1 + 0.07 * (double) k) * t + (double) k)));
 }
 
-/** Runs one case over `seconds` of signal; returns the thread CPU seconds of the process calls. */
-double runCase (const Case& c, double seconds, juce::AudioPluginInstance* plugin)
+struct CaseTimes
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    double seconds = 0.0;          // thread CPU time of the case's process calls
+    double referenceSeconds = 0.0; // of juce::Reverb on the same blocks, in turn with them
+};
+
+/** Runs one case over `seconds` of signal. Block by block, juce::Reverb (defaults) processes a
+    copy of the same input in turn with it, timed apart and outside what callgrind counts, so
+    both meet the same state of the process and the machine. */
+CaseTimes runCase (const Case& c, double seconds, juce::AudioPluginInstance* plugin)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize), referenceBuffer (2, blockSize);
+    juce::Reverb alongside;
+    alongside.setSampleRate (sampleRate);
     juce::MidiBuffer midi;
     juce::Reverb reference;
     reference.setSampleRate (sampleRate);
@@ -145,11 +157,12 @@ double runCase (const Case& c, double seconds, juce::AudioPluginInstance* plugin
         }
 
     const int numBlocks = (int) (seconds * sampleRate / blockSize);
-    double cpu = 0.0;
+    CaseTimes times;
 
     for (int b = 0; b < numBlocks; ++b)
     {
         fillBlock (buffer, b, c.input, noise);
+        referenceBuffer.makeCopyOf (buffer, true);
 
         if (plugin != nullptr && c.move != nullptr)
         {
@@ -166,10 +179,13 @@ double runCase (const Case& c, double seconds, juce::AudioPluginInstance* plugin
         CALLGRIND_TOGGLE_COLLECT;
         process();
         CALLGRIND_TOGGLE_COLLECT;
-        cpu += threadSeconds() - start;
+        const double middle = threadSeconds();
+        alongside.processStereo (referenceBuffer.getWritePointer (0), referenceBuffer.getWritePointer (1), blockSize);
+        times.referenceSeconds += threadSeconds() - middle;
+        times.seconds += middle - start;
     }
 
-    return cpu;
+    return times;
 }
 
 struct Summary
@@ -226,24 +242,27 @@ int main (int argc, char* argv[])
         if (c.run == Run::plugIn)
         {
             loaded = Vst3Host::load (juce::File (bundle), sampleRate, blockSize);
-            if (loaded.instance == nullptr)
+            const auto stereo = juce::AudioChannelSet::stereo();
+            if (loaded.instance == nullptr || ! Vst3Host::prepareWithLayout (*loaded.instance, {{stereo}, {stereo}}, sampleRate, blockSize))
             {
-                std::fprintf (stderr, "cannot load %s: %s\n", bundle.toRawUTF8(), loaded.error.toRawUTF8());
+                std::fprintf (stderr, "cannot load or prepare %s: %s\n", bundle.toRawUTF8(), loaded.error.toRawUTF8());
                 return 1;
             }
         }
 
-        const double cpu = runCase (c, seconds, loaded.instance.get());
+        const auto times = runCase (c, seconds, loaded.instance.get());
         const double frames = std::floor (seconds * sampleRate / blockSize) * blockSize;
-        // One line for the parent process or the script: case, frames, ns per frame.
-        std::printf ("case %d frames %.0f ns %.3f\n", onlyCase, frames, 1.0e9 * cpu / frames);
+        // One line for the parent process or the script: case, frames, ns per frame of the case
+        // and of juce::Reverb beside it.
+        std::printf ("case %d frames %.0f ns %.3f reference %.3f\n", onlyCase, frames, 1.0e9 * times.seconds / frames,
+                     1.0e9 * times.referenceSeconds / frames);
         return 0;
     }
 
     // Every case once per fresh process, the cases in turn, so a slow placement of one process
     // lands on every case alike.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    std::map<int, std::vector<double>> nsPerFrame;
+    std::map<int, std::vector<double>> nsPerFrame, referenceNsPerFrame;
 
     for (int p = 0; p < processes; ++p)
         for (int k = 0; k < numCases; ++k)
@@ -253,19 +272,24 @@ int main (int argc, char* argv[])
                 return 1;
 
             const auto words = juce::StringArray::fromTokens (child.readAllProcessOutput(), true);
-            if (child.getExitCode() != 0 || words.size() < 6)
+            if (child.getExitCode() != 0 || words.size() < 8)
             {
                 std::fprintf (stderr, "case %d failed\n", k);
                 return 1;
             }
             nsPerFrame[k].push_back (words[5].getDoubleValue());
+            referenceNsPerFrame[k].push_back (words[7].getDoubleValue());
         }
 
-    std::printf ("ns per stereo frame, %d fresh processes, %.0f s of signal each (min / median / max)\n", processes, seconds);
+    std::printf ("ns per stereo frame, %d fresh processes, %.0f s of signal each: min / median / max,\n"
+                 "and juce::Reverb's on the same blocks in the same processes\n",
+                 processes, seconds);
     for (int k = 0; k < numCases; ++k)
     {
         const auto s = summarise (nsPerFrame[k]);
-        std::printf ("  %-28s %7.1f %7.1f %7.1f\n", cases[k].name, s.min, s.median, s.max);
+        const auto r = summarise (referenceNsPerFrame[k]);
+        std::printf ("  %-28s %7.1f %7.1f %7.1f    juce::Reverb %7.1f %7.1f %7.1f\n", cases[k].name, s.min, s.median, s.max,
+                     r.min, r.median, r.max);
     }
     return 0;
 }
