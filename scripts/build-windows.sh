@@ -33,7 +33,9 @@ bundle="$(artefact "$cross" vst3_bundle)"
 module="$(artefact "$cross" vst3_module)"
 check="$(artefact "$cross" vst3check)"
 bash "$root/scripts/windows/check-imports.sh" "$module" "$check"
-bash "$root/scripts/check-instruction-sets.sh" "$module" x86_64-w64-mingw32-objdump
+# The module is stripped: the check reads the libraries and objects it was linked from.
+mapfile -d '' linked < <(find "$cross" -path "$cross/tools" -prune -o \( -name '*.a' -o -path '*VelmorZozi_VST3.dir*.obj' \) -print0)
+bash "$root/scripts/check-instruction-sets.sh" x86_64-w64-mingw32-objdump "${linked[@]}"
 
 if [ "$run_wine" = 1 ]; then
     VELMOR_UPDATE_TEST="$(artefact "$cross" version)" \

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Checks that a built module runs on any x86-64 processor: AVX instructions (VEX-encoded, the
-# "v" mnemonics on xmm or ymm registers) appear only in the functions that the engine calls after
+# Checks that built code runs on any x86-64 processor: AVX instructions (VEX-encoded, the "v"
+# mnemonics on xmm or ymm registers) appear only in the functions that the engine calls after
 # asking the processor for AVX2 (their names hold "Avx2" or "ModulationOct"). A stray one
 # elsewhere would end a host on an SSE2-only machine with an illegal instruction.
 #
-#   scripts/check-instruction-sets.sh <module (.so or Windows .vst3)> [objdump program]
+#   scripts/check-instruction-sets.sh <objdump program> <module, library or object>...
+#
+# The files need their symbols: give a module that is not stripped (the Linux build's), or, for
+# a stripped one (the Windows build's), the objects and libraries it was linked from.
 set -euo pipefail
 
+objdump="$1"
+shift
 module="$1"
-objdump="${2:-objdump}"
+[ $# -eq 1 ] || module="$# files"
 
-report="$("$objdump" -d --no-show-raw-insn -C "$module" | awk '
+report="$(for file in "$@"; do "$objdump" -d --no-show-raw-insn -C "$file"; done | awk '
     /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); next }
+    # A section name where a function name should be: the file has no symbols to go by.
+    /^Disassembly of section/ { name = "(no symbol)" }
     $2 ~ /^v[a-z0-9]+$/ && ($0 ~ /%[xy]mm/ || $2 == "vzeroupper") {
         if (name ~ /Avx2|ModulationOct/) { allowed[name] = 1 } else { stray[name] = $2 }
     }
