@@ -22,7 +22,7 @@ export WINEPREFIX="$prefix"
 source "$here/wine-env.sh"
 # The editor's update check stays off the network: its test mode with the plug-in's own version
 # offers nothing and fetches nothing (Wine hands the variable on to the Windows process).
-export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:?the plug-in's own version}"
+export VELMOR_UPDATE_TEST="${VELMOR_UPDATE_TEST:?set it to the version of the plug-in}"
 
 rm -rf "$prefix"
 mkdir -p "$prefix"
