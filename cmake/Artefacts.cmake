@@ -27,5 +27,6 @@ velmor_artefact(vst3check velmor-vst3check "$<TARGET_FILE:velmor-vst3check>")
 velmor_artefact(render velmor-render "$<TARGET_FILE:velmor-render>")
 velmor_artefact(feedcheck velmor-feed-check "$<TARGET_FILE:velmor-feed-check>")
 velmor_artefact(bundlebench velmor_bundle_bench "$<TARGET_FILE:velmor_bundle_bench>")
+velmor_artefact(automationbench velmor_automation_bench "$<TARGET_FILE:velmor_automation_bench>")
 
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/artefacts.sh" CONTENT "${velmor_artefacts}")

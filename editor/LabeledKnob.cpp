@@ -30,7 +30,7 @@ LabeledKnob::LabeledKnob (juce::AudioProcessorValueTreeState& tree, const juce::
     setTitle (caption);
 
     if (auto* parameter = tree.getParameter (parameterId))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, tree.undoManager);
+        attachment = std::make_unique<KnobAttachment> (*parameter, slider, tree.undoManager);
 
     builtWithLook = &getLookAndFeel();
 }

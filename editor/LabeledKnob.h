@@ -1,10 +1,13 @@
 #pragma once
 
+#include "KnobAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** A caption over a rotary knob with an editable value box, bound to one parameter of the
     processor's tree: the value's text, its parsing, its default on double-click and its undo
-    steps come from the parameter. */
+    steps come from the parameter. The knob follows the parameter once per frame of the editor's
+    display clock (`frameTick`). */
 class LabeledKnob : public juce::Component
 {
 public:
@@ -30,10 +33,17 @@ public:
     juce::Label label;
 
     /** Null when the tree has no parameter with the id: the knob then moves but controls nothing. */
-    const juce::SliderParameterAttachment* getAttachment() const noexcept { return attachment.get(); }
+    const KnobAttachment* getAttachment() const noexcept { return attachment.get(); }
+
+    /** A frame of the editor's display clock. */
+    void frameTick()
+    {
+        if (attachment != nullptr)
+            attachment->frameTick();
+    }
 
 private:
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<KnobAttachment> attachment;
     const juce::LookAndFeel* builtWithLook = nullptr; // the look the value box was made with
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LabeledKnob)

@@ -13,6 +13,13 @@ juce::Rectangle<float> Knob::rim() const
     return {centre.x - bodyRadius + 0.5f, centre.y - bodyRadius + 0.5f, diameter, diameter};
 }
 
+juce::Rectangle<float> Knob::inkBounds() const
+{
+    constexpr float antialiasing = 1.0f;
+    const auto reach = juce::jmax (0.0f, outerRadius) + antialiasing; // the arcs end half a pixel inside it
+    return {centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach};
+}
+
 Knob knob (int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle)
 {
     const auto w = (float) juce::jmax (0, width - 6);
@@ -52,6 +59,15 @@ juce::Font fittedLabelFont (juce::Font font, const juce::String& text, float wid
     }
 
     return font;
+}
+
+juce::Rectangle<float> textInkBounds (const juce::Font& font, const juce::String& text, juce::Rectangle<int> area,
+                                      juce::Justification justification)
+{
+    // A glyph may reach past its advance and below its descent by a fraction of the height.
+    const auto height = font.getHeight();
+    const juce::Rectangle<float> line{font.getStringWidthFloat (text), height};
+    return justification.appliedToRectangle (line, area.toFloat()).expanded (0.5f * height + 1.0f);
 }
 
 juce::Colour powerIconColour (const juce::ToggleButton& button)

@@ -20,6 +20,9 @@ struct Knob
     juce::Rectangle<float> pointerUpright() const;
     /** The rim's outline rectangle, half a pixel inside the body so the 1-px stroke stays sharp. */
     juce::Rectangle<float> rim() const;
+    /** Every pixel the knob can touch: the arcs' outer edge with a pixel of antialiasing. A
+        repaint that misses it (a neighbour's edge, shared at a fractional scale) draws nothing. */
+    juce::Rectangle<float> inkBounds() const;
 };
 
 constexpr float pointerCorner = 1.2f;
@@ -49,6 +52,12 @@ constexpr float labelShrinkStep = 0.5f;
 /** `font` made smaller in half-point steps until `text` fits `width` on one line, stopping once
     the height reaches 9 (or just below). A text that fits keeps the font as it is. */
 juce::Font fittedLabelFont (juce::Font font, const juce::String& text, float width);
+
+/** Every pixel one line of `text` in `font` can touch when drawn into `area` with `justification`
+    the way Graphics::drawText places it: the line's box with room for glyphs that reach past their
+    advance or below the baseline, and for antialiasing. */
+juce::Rectangle<float> textInkBounds (const juce::Font& font, const juce::String& text, juce::Rectangle<int> area,
+                                      juce::Justification justification);
 
 /** Disabled labels draw text and outline at half strength. */
 inline float labelAlpha (bool enabled) { return enabled ? 1.0f : 0.5f; }

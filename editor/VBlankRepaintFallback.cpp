@@ -9,7 +9,7 @@ VBlankRepaintFallback::VBlankRepaintFallback (juce::Component& editorToWatch)
                   lastBlankMs = juce::Time::getMillisecondCounter();
                   anyBlankSeen = true; })
 {
-    startTimer (tickMs);
+    startTimer ((int) silenceMs);
 }
 
 VBlankRepaintFallback::~VBlankRepaintFallback()
@@ -25,8 +25,13 @@ bool VBlankRepaintFallback::blanksHaveStopped (juce::uint32 nowMs, juce::uint32 
 
 void VBlankRepaintFallback::timerCallback()
 {
-    // Where the blanks come, as on any Windows machine with a display, this is all a tick does.
-    if (!blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen))
+    // Where the blanks come, as on any machine with a display, a look every `silenceMs` is all
+    // this costs; once they have stopped it hands the repaints over at the display's pace.
+    const auto stopped = blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen);
+    if (const auto interval = stopped ? tickMs : (int) silenceMs; getTimerInterval() != interval)
+        startTimer (interval);
+
+    if (!stopped)
         return;
 
     if (auto* peer = editor.getPeer(); peer != nullptr && isOnScreen (editor))

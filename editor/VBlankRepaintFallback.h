@@ -10,7 +10,7 @@
     value boxes and the meter change under it: typed text, an opened field, a turned knob all
     invisible until the window is covered and shown again. This listens for the blanks and, while
     none has come for `silenceMs`, hands the pending repaints to the system itself at the display's
-    pace. Where the blanks come it does nothing but note them. Message thread only. */
+    pace. Where the blanks come it notes them and looks once every `silenceMs`. Message thread only. */
 class VBlankRepaintFallback : private juce::Timer
 {
 public:

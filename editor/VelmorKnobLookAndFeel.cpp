@@ -61,6 +61,12 @@ void VelmorKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
 {
     const auto knob = LookGeometry::knob (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
 
+    // At a fractional scale neighbouring knobs share a column of pixels, so a moving knob makes its
+    // neighbours paint that column too: there the arcs and the body would only be flattened,
+    // stroked and clipped away.
+    if (!g.clipRegionIntersects (knob.inkBounds().getSmallestIntegerContainer()))
+        return;
+
     g.setColour (juce::Colour (trackColour));
     strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, rotaryEndAngle, LookGeometry::arcStroke);
 
@@ -107,11 +113,18 @@ void VelmorKnobLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto alpha = LookGeometry::labelAlpha (label.isEnabled());
     const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
     const auto text = label.getText();
+    const auto font = LookGeometry::fittedLabelFont (getLabelFont (label), text, (float) textArea.getWidth());
+    const auto outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
+
+    // A caption or value box beside a moving knob is asked for the column of pixels they share at
+    // a fractional scale, which its text never reaches.
+    if (outline.isTransparent() && !g.clipRegionIntersects (LookGeometry::textInkBounds (font, text, textArea, label.getJustificationType()).getSmallestIntegerContainer()))
+        return;
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-    g.setFont (LookGeometry::fittedLabelFont (getLabelFont (label), text, (float) textArea.getWidth()));
+    g.setFont (font);
     g.drawText (text, textArea, label.getJustificationType(), false);
 
-    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.setColour (outline);
     g.drawRect (label.getLocalBounds());
 }

@@ -1,5 +1,6 @@
 #include "VelmorScaledEditor.h"
 
+#include "QueuedWindowEvents.h"
 #include "WindowSettings.h"
 #include "WindowSizing.h"
 #include "presets/UserPresetStore.h"
@@ -256,6 +257,10 @@ void VelmorScaledEditor::timerCallback()
 
     refreshUpdateDialog();
     timerTick();
+
+    // This tick and any other work outside the window's event handler may have read events
+    // from the display server into the framework's queue, where they would wait for the next one.
+    QueuedWindowEvents::dispatch();
 }
 
 void VelmorScaledEditor::writeScaleIfUserResized()

@@ -71,6 +71,14 @@ void VelmorVerbAudioProcessorEditor::createKnobs()
         addAndMakeVisible (*knobs[i]);
     }
 
+    // The meter's clock is the display frame: knobs that a host moves faster than that are
+    // drawn once per frame, in the same repaint as the meter.
+    meter->onFrame = [this]
+    {
+        for (auto& knob : knobs)
+            knob->frameTick();
+    };
+
     const auto& type = specOf (Param::type);
     if (auto* parameter = processor.parameters.getParameter (type.id))
     {

@@ -2,12 +2,15 @@
 
 #include "OnScreen.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr int timerMs = 33;
+constexpr float barCornerRadius = 2.0f;
 
 constexpr juce::uint32 windowColour = 0xFF0C0F16;
 constexpr juce::uint32 panelColour = 0xFF161B26;
@@ -76,6 +79,11 @@ void VerbMeter::resized()
 
     backgroundLayer.invalidate();
     lastBarPixels.fill (-1);
+    for (size_t i = 0; i < layout.barRects.size(); ++i)
+    {
+        drawnY[i] = layout.barRects[i].getBottom();
+        drawnY[i + 4] = std::numeric_limits<float>::quiet_NaN();
+    }
 }
 
 void VerbMeter::drawBackground (juce::Graphics& g) const
@@ -114,22 +122,24 @@ void VerbMeter::paint (juce::Graphics& g)
     backgroundLayer.paint (*this, g, 0, [this] (juce::Graphics& picture)
                            { drawBackground (picture); });
 
+    // The bars and lines where the last repaint put them, not where the ballistics have moved
+    // since by less than half a pixel: whatever part of the meter is painted, it all agrees.
     if (g.clipRegionIntersects (layout.barArea.getSmallestIntegerContainer()))
     {
         g.setGradientFill (barGradient);
         for (size_t i = 0; i < layout.barRects.size(); ++i)
         {
             const auto& bar = layout.barRects[i];
-            if (!MeterModel::isSilent (ballistics.levelDb[i]))
-                g.fillRoundedRectangle (bar.withTop (MeterModel::Layout::yFor (bar, ballistics.levelDb[i])), 2.0f);
+            if (drawnY[i] < bar.getBottom())
+                g.fillRoundedRectangle (bar.withTop (drawnY[i]), barCornerRadius);
         }
 
         g.setColour (juce::Colour (peakLineColour));
         for (size_t i = 0; i < layout.barRects.size(); ++i)
         {
             const auto& bar = layout.barRects[i];
-            if (!MeterModel::isSilent (ballistics.peakDb[i]) && bar.getWidth() > 0.0f)
-                g.fillRect (juce::Rectangle<float> (bar.getX(), std::floor (MeterModel::Layout::yFor (bar, ballistics.peakDb[i])), bar.getWidth(), 1.0f));
+            if (!std::isnan (drawnY[i + 4]) && bar.getWidth() > 0.0f)
+                g.fillRect (juce::Rectangle<float> (bar.getX(), drawnY[i + 4], bar.getWidth(), 1.0f));
         }
     }
 
@@ -152,6 +162,9 @@ void VerbMeter::paint (juce::Graphics& g)
 void VerbMeter::timerCallback()
 {
     tick();
+
+    if (onFrame != nullptr && isOnScreen (*this))
+        onFrame();
 }
 
 VerbMeter::Repaint VerbMeter::tick()
@@ -165,38 +178,82 @@ VerbMeter::Repaint VerbMeter::tick()
     outReadout.push (juce::jmax (ballistics.peakDb[2], ballistics.peakDb[3]));
 
     Repaint repainted;
-    repainted.bars = updateBarPixels();
-    repainted.numbers = updateNumbers();
+    repainted.bars = updateBarPixels (repainted.areas);
+    repainted.numbers = updateNumbers (repainted.areas);
     return repainted;
 }
 
-bool VerbMeter::updateBarPixels()
+void VerbMeter::askRepaint (juce::Rectangle<float> area, juce::RectangleList<int>& areas)
+{
+    const auto pixels = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    if (pixels.isEmpty())
+        return;
+
+    repaint (pixels);
+    areas.add (pixels);
+}
+
+bool VerbMeter::updateBarPixels (juce::RectangleList<int>& areas)
 {
     const auto pixelsPerUnit = 2.0f * (float) juce::Component::getApproximateScaleFactorForComponent (this);
 
     std::array<int, 8> pixels{};
+    std::array<float, 8> y{};
     for (size_t i = 0; i < layout.barRects.size(); ++i)
     {
-        pixels[i] = MeterModel::pixelPosition (layout.barRects[i], ballistics.levelDb[i], pixelsPerUnit);
-        pixels[i + 4] = MeterModel::pixelPosition (layout.barRects[i], ballistics.peakDb[i], pixelsPerUnit);
+        const auto& bar = layout.barRects[i];
+        pixels[i] = MeterModel::pixelPosition (bar, ballistics.levelDb[i], pixelsPerUnit);
+        pixels[i + 4] = MeterModel::pixelPosition (bar, ballistics.peakDb[i], pixelsPerUnit);
+        y[i] = MeterModel::isSilent (ballistics.levelDb[i]) ? bar.getBottom() : MeterModel::Layout::yFor (bar, ballistics.levelDb[i]);
+        y[i + 4] = MeterModel::isSilent (ballistics.peakDb[i]) ? std::numeric_limits<float>::quiet_NaN()
+                                                                : std::floor (MeterModel::Layout::yFor (bar, ballistics.peakDb[i]));
     }
 
     if (pixels == lastBarPixels)
         return false;
 
+    const bool firstDraw = std::find (lastBarPixels.begin(), lastBarPixels.end(), -1) != lastBarPixels.end();
+    if (firstDraw)
+    {
+        askRepaint (layout.barArea, areas);
+    }
+    else
+    {
+        // The gradient stays where it is and a bar is solid below its rounded top, so only the
+        // rows between a bar's old and new top change (with the top's corners, which take up to
+        // twice their radius, and a row of antialiasing), and the rows of a peak line that moved.
+        constexpr float topCorners = 2.0f * barCornerRadius + 1.0f;
+        for (size_t i = 0; i < layout.barRects.size(); ++i)
+        {
+            const auto columns = layout.barRects[i].expanded (1.0f, 0.0f);
+            if (pixels[i] != lastBarPixels[i])
+                askRepaint (juce::Rectangle<float>::leftTopRightBottom (columns.getX(), std::min (y[i], drawnY[i]) - 1.0f, columns.getRight(),
+                                                                        std::max (y[i], drawnY[i]) + topCorners),
+                            areas);
+
+            if (pixels[i + 4] != lastBarPixels[i + 4])
+                for (const auto line : {y[i + 4], drawnY[i + 4]})
+                    if (!std::isnan (line))
+                        askRepaint (columns.withY (line - 1.0f).withHeight (3.0f), areas);
+        }
+    }
+
+    // A bar or line that moved by less than half a pixel stays where it is drawn.
+    for (size_t k = 0; k < pixels.size(); ++k)
+        if (firstDraw || pixels[k] != lastBarPixels[k])
+            drawnY[k] = y[k];
     lastBarPixels = pixels;
-    repaint (layout.barArea.getSmallestIntegerContainer());
     return true;
 }
 
-bool VerbMeter::updateNumbers()
+bool VerbMeter::updateNumbers (juce::RectangleList<int>& areas)
 {
     const std::array<int, 2> numbers{MeterModel::readoutTenths (inReadout), MeterModel::readoutTenths (outReadout)};
     if (numbers == lastNumbers)
         return false;
 
     lastNumbers = numbers;
-    repaint (layout.numberArea().getSmallestIntegerContainer());
+    askRepaint (layout.numberArea(), areas);
 
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);

@@ -136,6 +136,8 @@ private:
     bool lastHasData = false;
     int lastDrawnGeneration = 0;
     int lastToastTicks = 0;
+    juce::String lastToastText;
+    juce::Colour lastToastColour;
     std::array<int64_t, 4> lastKeys{};
     int64_t measuredReadoutInputs = 0, measuredReadoutKey = 0; // what the SHAPE or TONE readout was made of, and its texts
     TickReport report;

@@ -86,7 +86,9 @@ void VerbGraph::paint (juce::Graphics& g)
         const int key = (shownGeneration % generationsPerView) + view * generationsPerView;
         graphLayer.paint (*this, g, key, [this, view] (juce::Graphics& lg)
                           { drawStaticPicture (lg, view); });
-        drawReadout (g, view);
+        // The toast's box alone is repainted while a knob keeps moving: no text to lay out there.
+        if (clip.toFloat().intersects (frame.readoutArea))
+            drawReadout (g, view);
     }
     else
     {

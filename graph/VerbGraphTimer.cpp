@@ -176,9 +176,15 @@ void VerbGraph::repaintChanged (int view)
         lastDrawnGeneration = shownGeneration;
     }
 
-    const bool toastActive = toastTicks > 0 || lastToastTicks > 0;
+    // A toast that fades, or names a control of another colour, changes its frame around the whole
+    // graph; one held at full strength by a knob that keeps moving (a host's automation) changes
+    // only the text in its box.
+    const bool toastFading = toastTicks != lastToastTicks || (toastTicks > 0 && toastColour != lastToastColour);
+    const bool toastTextChanged = toastTicks > 0 && toastText != lastToastText;
     lastToastTicks = toastTicks;
-    contentChanged = contentChanged || toastActive;
+    lastToastText = toastText;
+    lastToastColour = toastColour;
+    contentChanged = contentChanged || toastFading;
 
     const bool percentShown = overlap.hasPlayingData && overlap.percentShown;
     const float decay = parameterValue (Param::decay, specOf (Param::decay).defaultValue);
@@ -210,11 +216,14 @@ void VerbGraph::repaintChanged (int view)
 
     if (contentChanged)
     {
-        if (view != overlapView || toastActive)
+        if (view != overlapView || toastFading)
             askRepaint (frame.graphArea);
         else
             askRepaint (frame.markerStrip.isEmpty() ? frame.plotArea : frame.markerStrip.getUnion (frame.plotArea));
     }
+
+    if (toastTextChanged && !(contentChanged && (view != overlapView || toastFading)))
+        askRepaint (GraphDrawing::toastBox (frame.graphArea).expanded (1.0f));
 
     if (view == overlapView && keys[3] == lastKeys[3])
     {

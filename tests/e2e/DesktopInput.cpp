@@ -4,13 +4,13 @@
 
 namespace
 {
-bool runXdotool (const juce::StringArray& arguments)
+bool runXdotool (const juce::StringArray& arguments, juce::String* output = nullptr)
 {
     juce::StringArray command{"xdotool"};
     command.addArray (arguments);
 
     juce::ChildProcess process;
-    if (!process.start (command, 0))
+    if (!process.start (command, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
         return false;
 
     // The plug-in's window lives in this process: its events are handled only while the loop runs.
@@ -22,6 +22,8 @@ bool runXdotool (const juce::StringArray& arguments)
         process.kill();
         return false;
     }
+    if (output != nullptr)
+        *output = process.readAllProcessOutput().trim();
     return process.getExitCode() == 0;
 }
 
@@ -76,5 +78,17 @@ bool typeText (const juce::String& text)
     const auto typed = runXdotool ({"type", "--delay", "40", text});
     settle (100);
     return typed;
+}
+
+juce::String describeKeyboardFocus()
+{
+    // -f: the window that has the focus itself, not the top-level window around it.
+    juce::String focused, name, active;
+    if (!runXdotool ({"getwindowfocus", "-f"}, &focused))
+        return "xdotool cannot tell which window has the keyboard";
+
+    runXdotool ({"getwindowname", focused}, &name);
+    runXdotool ({"getactivewindow"}, &active);
+    return "X keyboard focus on window 0x" + juce::String::toHexString (focused.getLargeIntValue()) + " (\"" + name + "\"), the window manager's active window is 0x" + juce::String::toHexString (active.getLargeIntValue());
 }
 } // namespace DesktopInput

@@ -29,4 +29,8 @@ bool typeText (const juce::String& text);
 
 /** Moves the pointer to `screenPoint` without clicking. */
 bool moveTo (juce::Point<int> screenPoint);
+
+/** Which X window has the keyboard focus and which one the window manager counts as active, in
+    words, for a failing test to say. */
+juce::String describeKeyboardFocus();
 } // namespace DesktopInput

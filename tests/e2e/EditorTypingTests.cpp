@@ -7,6 +7,7 @@
 #include "DesktopInput.h"
 #include "HostedEditor.h"
 #include "MainEditorLayoutTable.h"
+#include "ScreenGrab.h"
 #include "presets/PresetPanelLayout.h"
 
 #include <gtest/gtest.h>
@@ -111,15 +112,71 @@ protected:
                               { return countChangedPixels (before, editor->grab(), area) > minimumPixels; });
     }
 
-    /** Clicks into a knob's value box after a click elsewhere, and waits for its field to open. */
-    bool openValueBox (juce::Rectangle<int> knob, Click click)
+    /** Clicks into a knob's value box after a click elsewhere, and waits for its field to open.
+        When it does not open, the result says what the screen and the X server showed then. */
+    testing::AssertionResult openValueBox (juce::Rectangle<int> knob, Click click)
     {
+        StepTimes steps;
         if (!clickCanvas (headerText, Click::held))
-            return false;
+            return testing::AssertionFailure() << "xdotool could not click the header";
+        steps.done ("held click on the header");
 
         const auto box = local (valueBoxOf (knob));
         const auto before = editor->grab();
-        return clickCanvas (valueBoxOf (knob), click) && waitForChange (before, box, 5);
+        steps.done ("picture before");
+        if (!clickCanvas (valueBoxOf (knob), click))
+            return testing::AssertionFailure() << "xdotool could not click the value box";
+        steps.done (juce::String (clickName (click)) + " into the box");
+
+        const auto opened = waitForChange (before, box, 5);
+        steps.done ("waiting for the field");
+        if (opened)
+            return testing::AssertionSuccess();
+
+        // First what holds now: the window with the keyboard and the pictures.
+        auto failure = testing::AssertionFailure() << "the value box did not open; " << DesktopInput::describeKeyboardFocus()
+                                                   << " (the host's window is 0x" << hostWindowId() << ")\n"
+                                                   << steps.text() << savePicturesOfFailure ("failed-open");
+
+        // Then one more event for the plug-in's window. If that opens the field, the click had
+        // reached the plug-in and waited there, unhandled, for the next event.
+        DesktopInput::moveTo (onScreen (box.getCentre()) + juce::Point<int> (1, 0));
+        const auto openedLate = dispatchUntil ([&]
+                                               { return countChangedPixels (before, editor->grab(), box) > 5; },
+                                               2000);
+        return failure << "  after a one-pixel move of the pointer the field "
+                       << (openedLate ? "opened: the click had waited in the plug-in's queue of X events" : "stayed closed") << "\n";
+    }
+
+    /** How long each step of an action took, for the message of a failure. */
+    struct StepTimes
+    {
+        void done (const juce::String& step)
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            lines << "  " << step << ": " << juce::roundToInt (now - last) << " ms\n";
+            last = now;
+        }
+        juce::String text() const { return lines; }
+
+        double last = juce::Time::getMillisecondCounterHiRes();
+        juce::String lines;
+    };
+
+    juce::String hostWindowId() const
+    {
+        auto* peer = editor->get()->getPeer();
+        return peer != nullptr ? juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle()) : "?";
+    }
+
+    /** Saves what the whole screen and the editor show now; returns where, as text. */
+    juce::String savePicturesOfFailure (const juce::String& name)
+    {
+        auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto screen = displays.logicalToPhysical (displays.getTotalBounds (false));
+        const auto whole = savePicture (grabScreenArea (screen), name + "-screen.png");
+        const auto shown = savePicture (editor->grab(), name + "-editor.png");
+        return "  pictures: " + whole.getFullPathName() + ", " + shown.getFullPathName() + "\n";
     }
 
     /** What the plug-in saved in the host's copy of its state, as text. */
@@ -173,7 +230,7 @@ TEST_F (EditorTyping, AValueTypedAfterAQuickOrAHeldClickReachesTheParameter)
     {
         SCOPED_TRACE (juce::String (clickName (c.click)) + " into " + c.parameterId);
         ASSERT_NE (textOf (c.parameterId), c.expected);
-        ASSERT_TRUE (openValueBox (c.knob, c.click)) << "the value box did not open";
+        ASSERT_TRUE (openValueBox (c.knob, c.click));
 
         ASSERT_TRUE (DesktopInput::pressKeys ({"ctrl+a"}));
         ASSERT_TRUE (DesktopInput::typeText (c.typed));

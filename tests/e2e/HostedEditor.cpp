@@ -10,30 +10,13 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace
-{
-class HostWindow : public juce::DocumentWindow
-{
-public:
-    explicit HostWindow (juce::Component& content)
-        : juce::DocumentWindow ("VELMOR ZOZI", juce::Colours::black, juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (&content, true);
-        setTopLeftPosition (20, 40);
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override {}
-};
-} // namespace
 
 HostedEditor::HostedEditor (juce::AudioPluginInstance& plugin)
     : editor (plugin.createEditorIfNeeded())
     , openedAt (juce::Time::getMillisecondCounter())
 {
     if (editor != nullptr)
-        window = std::make_unique<HostWindow> (*editor);
+        window = std::make_unique<Vst3HostWindow> (*editor);
 }
 
 HostedEditor::~HostedEditor()

@@ -157,6 +157,29 @@ TEST_F (KeyboardAfterClick, TheOpenedValueBoxTakesTheTypingInEveryOrderOfFocusEv
         }
 }
 
+TEST_F (KeyboardAfterClick, AClickThatAnotherCallToTheServerReadInStillOpensTheValueBox)
+{
+    // The framework handles what the X server sends once the connection's socket turns readable.
+    // Any call that waits for the server's answer (the framework's and the editor's, from timers
+    // and posted work) reads in every event that came before the answer; those then wait in
+    // Xlib's queue for the socket to turn readable again. Here nothing comes after the click, as
+    // when the pointer rests after a tap on a touchpad, once the editor has stopped painting.
+    dispatchUntil ([]
+                   { return false; },
+                   600); // past the editor's first ticks, in which it fits itself
+    auto& box = valueBox (1);
+    const auto centre = peer().getComponent().getLocalPoint (&box, box.getLocalBounds().getCentre()).toFloat() * (float) peer().getPlatformScaleFactor();
+    ASSERT_TRUE (sendClickThroughServer ((unsigned long) peer().getNativeHandle(), juce::roundToInt (centre.x), juce::roundToInt (centre.y)));
+
+    ASSERT_FALSE (box.isBeingEdited());
+    peer().isFocused(); // one question to the server: it reads the press and the release in
+
+    EXPECT_TRUE (dispatchUntil ([&]
+                                { return box.isBeingEdited(); },
+                                1000))
+        << "the click is still waiting in the framework's queue";
+}
+
 TEST_F (KeyboardAfterClick, UndoKeysStayWithTheFieldAndTheEditorKeepsTheKeyboardWhenUndoGoesDim)
 {
     // An undoable step: DECAY typed.

@@ -90,6 +90,58 @@ TEST (LabeledKnob, BoundToAParameterOfTheProcessor)
     knob.setLookAndFeel (nullptr);
 }
 
+TEST (LabeledKnob, FollowsAHostAtOnceWhenQuietAndOncePerFrameWhileItKeepsMoving)
+{
+    VelmorVerbAudioProcessor processor;
+    LabeledKnob knob (processor.parameters, "decay", "DECAY", juce::Colour (0xFF4A90E2));
+    auto& decay = *processor.parameters.getParameter ("decay");
+    const auto seconds = [&] (float normalised) { return (double) decay.convertFrom0to1 (normalised); };
+
+    int moves = 0;
+    knob.slider.onValueChange = [&moves] { ++moves; };
+
+    // A single change from the host shows at once.
+    decay.setValueNotifyingHost (0.3f);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.3f));
+    EXPECT_EQ (moves, 1);
+
+    // More in the same frame wait for the next one, which shows the latest.
+    decay.setValueNotifyingHost (0.4f);
+    decay.setValueNotifyingHost (0.5f);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.3f));
+    ASSERT_NE (knob.getAttachment(), nullptr);
+    EXPECT_TRUE (knob.getAttachment()->isWaiting());
+    knob.frameTick();
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.5f));
+    EXPECT_EQ (moves, 2);
+
+    // A host automating at twice the frame rate: one move per frame, and the last value shown.
+    moves = 0;
+    for (int change = 0; change < 60; ++change)
+    {
+        decay.setValueNotifyingHost (0.2f + 0.01f * (float) change);
+        if (change % 2 == 1)
+            knob.frameTick();
+    }
+    EXPECT_EQ (moves, 30);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.79f));
+
+    // After a frame with nothing new, the next change shows at once again.
+    knob.frameTick();
+    knob.frameTick();
+    decay.setValueNotifyingHost (0.1f);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.1f));
+    EXPECT_FALSE (knob.getAttachment()->isWaiting());
+
+    // The user's own turn reaches the parameter at once, and does not hold back the host's next change.
+    knob.frameTick();
+    knob.frameTick();
+    knob.slider.setValue (seconds (0.6f), juce::sendNotificationSync);
+    EXPECT_NEAR (decay.getValue(), 0.6f, 1.0e-3f); // snapped to the parameter's step
+    decay.setValueNotifyingHost (0.7f);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.7f));
+}
+
 TEST (LabeledKnob, UnknownParameterLeavesAFreeRunningKnob)
 {
     VelmorVerbAudioProcessor processor;

@@ -103,6 +103,79 @@ TEST (KnobDrawing, PointerTurnsClockwiseFromTheStartAngle)
     EXPECT_FALSE (whiteAt (1.0 - 0.3 / 1.6, 24, 38));
 }
 
+namespace
+{
+/** Pixels of `image`, drawn at `scale`, that are not transparent although they lie outside
+    `bounds` (in the drawn component's own coordinates); -1 when nothing at all was drawn. */
+int inkOutside (const juce::Image& image, float scale, juce::Rectangle<float> bounds)
+{
+    const auto allowed = bounds.transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+    int inked = 0, outside = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                ++inked;
+                outside += allowed.contains (x, y) ? 0 : 1;
+            }
+    return inked > 0 ? outside : -1;
+}
+} // namespace
+
+TEST (KnobDrawing, EveryPixelTheKnobTouchesLiesInsideItsInkBounds)
+{
+    // A repaint that misses the ink bounds skips the knob: a pixel drawn outside them would be
+    // left stale. Sizes of the editor's knobs, a small and a wide one, at the scales users pick.
+    struct Case
+    {
+        int width, height;
+    };
+    for (const auto c : {Case{89, 76}, Case{90, 104}, Case{30, 30}, Case{200, 100}})
+        for (const double value : {0.0, 0.37, 1.0})
+            for (const float scale : {0.85f, 1.0f, 1.5f, 2.0f})
+            {
+                KnobPicture knob (value, c.width, c.height);
+                const auto geometry = LookGeometry::knob (0, 0, c.width, c.height, (float) value, 1.2f * pi, 2.8f * pi);
+                const auto image = EditorTest::render (knob.slider, scale);
+                EXPECT_EQ (inkOutside (image, scale, geometry.inkBounds()), 0)
+                    << c.width << " x " << c.height << ", value " << value << ", scale " << scale;
+            }
+}
+
+TEST (LabelDrawing, EveryPixelOfTheTextLiesInsideItsInkBounds)
+{
+    struct Case
+    {
+        const char* text;
+        float height;
+        juce::Justification justification;
+    };
+    const Case cases[] = {
+        {"1.80 s", 11.0f, juce::Justification::centred},
+        {"PRE-DELAY", 11.0f, juce::Justification::centred},
+        {"gjpqy WMW", 13.0f, juce::Justification::centredLeft},
+        {u8"響きの長さ", 12.0f, juce::Justification::centredRight},
+        {"-inf", 9.0f, juce::Justification::centred},
+    };
+    VerbLookAndFeel look; // the interface typeface, Japanese glyphs included
+    const juce::Rectangle<int> area{3, 1, 83, 13};
+    for (const auto& c : cases)
+        for (const float scale : {0.85f, 1.0f, 1.5f, 2.0f})
+        {
+            const auto font = look.getLabelFont (*std::make_unique<juce::Label> ("", c.text)).withHeight (c.height);
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (89.0f * scale), juce::roundToInt (15.0f * scale), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setColour (juce::Colours::white);
+                g.setFont (font);
+                g.drawText (c.text, area, c.justification, false);
+            }
+            EXPECT_EQ (inkOutside (image, scale, LookGeometry::textInkBounds (font, c.text, area, c.justification)), 0)
+                << c.text << " at scale " << scale;
+        }
+}
+
 TEST (LabelFit, ShrinksInHalfPointStepsToNineAndNoFurther)
 {
     const juce::Font eleven (11.0f);

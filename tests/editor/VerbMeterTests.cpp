@@ -37,6 +37,21 @@ struct MeterFixture : testing::Test, MeterRig
 };
 
 bool same (const VerbMeter::Repaint& r, bool bars, bool numbers) { return r.bars == bars && r.numbers == numbers; }
+
+/** Pixels more than `tolerance` steps apart in any channel. */
+int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto apart = std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                                          std::abs (p.getAlpha() - q.getAlpha())});
+            differing += apart > tolerance ? 1 : 0;
+        }
+    return differing;
+}
 } // namespace
 
 TEST_F (MeterFixture, RepaintsOnlyWhenADrawnPositionOrANumberChanges)
@@ -221,6 +236,87 @@ TEST (VerbMeterRepaints, FinerDisplaysSeeSmallerMoves)
     const auto plain = barRepaints (1.0f);
     EXPECT_GT (plain, 3);
     EXPECT_GT (barRepaints (3.0f), plain);
+}
+
+TEST (VerbMeterRepaints, OnlyTheRowsThatMovedAreRepaintedAndThePictureStaysWhole)
+{
+    // Levels that jump, fall, fall silent and come back, as music does, then silence until every
+    // bar and peak line is gone. Each tick, only the areas it asked for are painted into a picture,
+    // as the window does; the picture must equal a fresh one after every tick, at the editor's
+    // scales.
+    for (const float scale : {1.0f, 0.85f, 2.0f})
+    {
+        SCOPED_TRACE (scale);
+        EditorTest::FixedLevels levels;
+        VerbLookAndFeel look;
+        juce::Component window;
+        VerbMeter meter (levels);
+        window.setBounds (0, 0, 400, 900);
+        window.setVisible (true);
+        window.setLookAndFeel (&look);
+        window.addAndMakeVisible (meter);
+        meter.setBounds (0, 0, 110, 272);
+        meter.setTransform (juce::AffineTransform::scale (scale));
+
+        auto built = EditorTest::render (meter, scale);
+        juce::Random random (7);
+        int partialTicks = 0;
+        double paintedShare = 0.0;
+        const auto barArea = meter.getLayout().barArea.getSmallestIntegerContainer();
+
+        const auto allSilent = [&meter]
+        {
+            const auto& b = meter.getBallistics();
+            return std::all_of (b.levelDb.begin(), b.levelDb.end(), MeterModel::isSilent) && std::all_of (b.peakDb.begin(), b.peakDb.end(), MeterModel::isSilent);
+        };
+
+        for (int tick = 0; tick < 2000 && (tick < 300 || !allSilent()); ++tick)
+        {
+            for (auto& level : levels.linear)
+                if (tick >= 300)
+                    level = 0.0f;
+                else if (random.nextInt (8) == 0)
+                    level = random.nextInt (3) == 0 ? 0.0f : juce::Decibels::decibelsToGain (-50.0f + 53.0f * random.nextFloat());
+
+            const auto asked = meter.tick();
+            if (asked.areas.isEmpty())
+                continue;
+
+            juce::RectangleList<int> physical;
+            for (const auto& area : asked.areas)
+                physical.add (area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer());
+            {
+                juce::Graphics g (built);
+                g.reduceClipRegion (physical);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                meter.paintEntireComponent (g, true);
+            }
+
+            ASSERT_EQ (differingPixels (built, EditorTest::render (meter, scale), 2), 0) << "tick " << tick;
+
+            if (tick > 0 && asked.bars)
+            {
+                ++partialTicks;
+                int painted = 0;
+                for (const auto& area : asked.areas)
+                {
+                    const auto inBars = area.getIntersection (barArea);
+                    painted += inBars.getWidth() * inBars.getHeight();
+                }
+                paintedShare += (double) painted / (double) (barArea.getWidth() * barArea.getHeight());
+            }
+
+        }
+
+        ASSERT_TRUE (allSilent());
+        EXPECT_EQ (differingPixels (built, EditorTest::render (meter, scale), 2), 0);
+        EditorTest::savePicture (built, "meter-after-partial-repaints-x" + juce::String (scale));
+
+        // The bars' moving rows, not the whole bar area, on a typical tick.
+        ASSERT_GT (partialTicks, 100);
+        EXPECT_LT (paintedShare / partialTicks, 0.5);
+        window.setLookAndFeel (nullptr);
+    }
 }
 
 TEST_F (MeterFixture, ScreenReadersHearTheLevels)

@@ -1,8 +1,12 @@
 // The graph's 50 ms tick, called directly, on a real processor and the real analyzer thread.
+#include "EditorTestSupport.h"
 #include "GraphTestSupport.h"
+#include "graph/GraphDrawing.h"
 #include "graph/VerbGraphViewTab.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 using namespace GraphTest;
@@ -10,6 +14,22 @@ using namespace GraphTest;
 namespace
 {
 juce::Rectangle<int> enclosing (juce::Rectangle<float> r) { return r.getSmallestIntegerContainer(); }
+
+/** Pixels that differ between a picture built up by partial repaints and a fresh one. Where a
+    clip's edge cuts a semi-transparent stroke the renderer may round its pixels up to two steps
+    apart; anything left behind differs by far more. */
+int differingPixels (const juce::Image& built, const juce::Image& fresh)
+{
+    int differing = 0;
+    for (int y = 0; y < built.getHeight(); ++y)
+        for (int x = 0; x < built.getWidth(); ++x)
+        {
+            const auto a = built.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
+            const auto apart = std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())});
+            differing += apart > 2 ? 1 : 0;
+        }
+    return differing;
+}
 } // namespace
 
 TEST (GraphToast, OneMovedControlIsNamedForFortyTicks)
@@ -34,6 +54,67 @@ TEST (GraphToast, OneMovedControlIsNamedForFortyTicks)
     fx.graph->tick();
     EXPECT_TRUE (fx.graph->getToastText().startsWith ("MIX  ")) << fx.graph->getToastText();
     EXPECT_EQ (fx.graph->getToastColour(), juce::Colour (0xffe9608e));
+}
+
+TEST (GraphToast, AKnobMovingEveryTickRepaintsTheToastBoxAloneAndLeavesNothingBehind)
+{
+    // A host automating DECAY moves it on every tick: the toast stays at full strength and only
+    // its text changes. Each tick paints exactly what it asked to repaint, as the window does.
+    for (const int view : {VerbGraph::overlapView, VerbGraph::toneView})
+    {
+        SCOPED_TRACE (view);
+        Fixture fx (view);
+        fx.settle();
+        auto image = EditorTest::render (*fx.graph, 1.0f);
+        const auto& f = fx.graph->getFrame();
+        const auto whole = enclosing (f.graphArea);
+        const auto box = enclosing (GraphDrawing::toastBox (f.graphArea).expanded (1.0f));
+
+        int boxOnly = 0;
+        for (int step = 0; step < 60; ++step)
+        {
+            // Up to 45 ticks of automation, then the toast fades out and is gone.
+            if (step < 45)
+                setParameter (*fx.processor, "decay", 1.0f + 0.1f * (float) step);
+            const auto generation = fx.graph->getShownGeneration();
+            const auto& report = fx.graph->tick();
+            const bool steady = step > 0 && step < 45;
+            const bool newResult = fx.graph->getShownGeneration() != generation;
+
+            juce::RectangleList<int> asked;
+            for (int i = 0; i < report.numRepaints; ++i)
+                asked.add (report.repaints[(size_t) i]);
+            if (steady && !newResult)
+                EXPECT_FALSE (asked.containsRectangle (whole)) << "step " << step;
+            if (steady && repainted (report, box) && !asked.containsRectangle (whole))
+                ++boxOnly;
+            if (step >= 45)
+                EXPECT_TRUE (asked.containsRectangle (whole)) << "the fading frame, step " << step;
+
+            if (!asked.isEmpty())
+            {
+                juce::Graphics g (image);
+                g.reduceClipRegion (asked);
+                fx.graph->paint (g);
+            }
+
+            if (step == 44) // the last tick of automation: the toast at full strength
+            {
+                EditorTest::savePicture (image, juce::String ("toast-automated-view-") + juce::String (view));
+                EXPECT_EQ (differingPixels (image, EditorTest::render (*fx.graph, 1.0f)), 0);
+            }
+        }
+
+        // In OVERLAP nothing else changes without audio; in TONE a new measurement repaints all.
+        if (view == VerbGraph::overlapView)
+            EXPECT_EQ (boxOnly, 44);
+        else
+            EXPECT_GT (boxOnly, 0);
+
+        const auto fresh = EditorTest::render (*fx.graph, 1.0f);
+        EditorTest::savePicture (image, juce::String ("toast-faded-view-") + juce::String (view));
+        EXPECT_EQ (differingPixels (image, fresh), 0);
+    }
 }
 
 TEST (GraphToast, SeveralControlsMovedInOneTickShowNoToast)

@@ -48,6 +48,36 @@ bool serverWindowSize (unsigned long windowId, int& width, int& height)
     return ok;
 }
 
+bool sendClickThroughServer (unsigned long windowId, int x, int y)
+{
+    static auto* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    auto sent = true;
+    for (const auto type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        auto& button = event.xbutton;
+        button.type = type;
+        button.display = display;
+        button.window = (::Window) windowId;
+        button.root = DefaultRootWindow (display);
+        button.time = CurrentTime;
+        button.x = x;
+        button.y = y;
+        button.state = type == ButtonRelease ? Button1Mask : 0;
+        button.button = Button1;
+        button.same_screen = True;
+        // No event mask: the event goes to the client that created the window.
+        sent = XSendEvent (display, (::Window) windowId, False, NoEventMask, &event) != 0 && sent;
+    }
+
+    // The answer comes after the server has written both events to the window's owner.
+    XSync (display, False);
+    return sent;
+}
+
 namespace
 {
 int reportXError (Display*, XErrorEvent* error)

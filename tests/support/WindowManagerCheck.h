@@ -12,3 +12,8 @@ bool serverWindowSize (unsigned long windowId, int& width, int& height);
     Xlib's default handler in place inside a plug-in, and that one exits on errors the framework
     provokes itself when a window is shown again (focusing it before the window manager mapped it). */
 void reportXErrorsInsteadOfExiting();
+
+/** Sends the press and the release of a left click at (`x`, `y`) (physical pixels inside the
+    window) to the window `windowId` through the X server, on a connection of its own, and returns
+    once the server has passed both on to the window's owner; false if it could not. */
+bool sendClickThroughServer (unsigned long windowId, int x, int y);

@@ -231,22 +231,6 @@ void checkEditor (const juce::File& bundle, const juce::File& snapshot, const ju
     checkEditorInChildWindow (Vst3Host::moduleFileForHost (bundle), snapshot, outsideInputFolder, report);
 }
 #else
-/** The host's plug-in window: a desktop window with the system's title bar around the editor. */
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (juce::Component& editor)
-        : juce::DocumentWindow ("VELMOR ZOZI", juce::Colours::black, juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentNonOwned (&editor, true);
-        setTopLeftPosition (40, 40);
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override {}
-};
-
 /** Runs the message loop for `milliseconds`, as a host's does while its window is open. */
 void dispatchFor (int milliseconds)
 {
@@ -272,7 +256,7 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& snapshot)
     juce::Image image;
     juce::Rectangle<int> area;
     {
-        EditorWindow window (*editor);
+        Vst3HostWindow window (*editor, {40, 40});
         dispatchFor (2000);
 
         area = juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->getScreenBounds());

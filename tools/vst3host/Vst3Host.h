@@ -2,6 +2,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+/** A DAW's plug-in window: a desktop window with the system's title bar around `content`
+    (not owned), at `topLeft`. Its close button does nothing: the host closes it. */
+class Vst3HostWindow : public juce::DocumentWindow
+{
+public:
+    explicit Vst3HostWindow (juce::Component& content, juce::Point<int> topLeft = {20, 40})
+        : juce::DocumentWindow ("VELMOR ZOZI", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&content, true);
+        setTopLeftPosition (topLeft);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override {}
+};
+
 /** Loading a VST3 bundle the way a DAW does, for the check tool, the renderer and the
     end-to-end tests. Call from the message thread. */
 namespace Vst3Host
