@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KnobAttachment.h"
+#include "KnobSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,7 +30,7 @@ public:
     };
     static Layout layoutFor (int width, int height);
 
-    juce::Slider slider;
+    KnobSlider slider;
     juce::Label label;
 
     /** Null when the tree has no parameter with the id: the knob then moves but controls nothing. */

@@ -1,6 +1,7 @@
 #include "VelmorKnobLookAndFeel.h"
 
 #include "InterfaceTypeface.h"
+#include "KnobSlider.h"
 #include "LookGeometry.h"
 
 namespace
@@ -33,6 +34,41 @@ void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, floa
     arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
     g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
+void drawKnobTrack (juce::Graphics& g, const LookGeometry::Knob& knob, float startAngle, float endAngle)
+{
+    g.setColour (juce::Colour (trackColour));
+    strokeArc (g, knob.centre, knob.arcRadius, startAngle, endAngle, LookGeometry::arcStroke);
+}
+
+void drawKnobValueArc (juce::Graphics& g, const LookGeometry::Knob& knob, float startAngle, juce::Colour colour)
+{
+    // A value arc of no length would still leave a round cap at the start.
+    if (knob.angle == startAngle)
+        return;
+
+    g.setColour (colour);
+    strokeArc (g, knob.centre, knob.arcRadius, startAngle, knob.angle, LookGeometry::arcStroke);
+}
+
+void drawKnobBody (juce::Graphics& g, const LookGeometry::Knob& knob)
+{
+    const auto r = knob.bodyRadius;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (bodyTopColour), knob.centre.x, knob.centre.y - r,
+                                             juce::Colour (bodyBottomColour), knob.centre.x, knob.centre.y + r, false));
+    g.fillEllipse (knob.centre.x - r, knob.centre.y - r, 2.0f * r, 2.0f * r);
+
+    g.setColour (juce::Colour (rimColour));
+    g.drawEllipse (knob.rim(), 1.0f);
+}
+
+void drawKnobPointer (juce::Graphics& g, const LookGeometry::Knob& knob)
+{
+    juce::Path pointer;
+    pointer.addRoundedRectangle (knob.pointerUpright(), LookGeometry::pointerCorner);
+    pointer.applyTransform (juce::AffineTransform::rotation (knob.angle).translated (knob.centre));
+    g.setColour (juce::Colours::white);
+    g.fillPath (pointer);
+}
 } // namespace
 
 VelmorKnobLookAndFeel::VelmorKnobLookAndFeel()
@@ -60,36 +96,34 @@ void VelmorKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
                                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto knob = LookGeometry::knob (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
+    const auto ink = knob.inkBounds().getSmallestIntegerContainer();
 
     // At a fractional scale neighbouring knobs share a column of pixels, so a moving knob makes its
     // neighbours paint that column too: there the arcs and the body would only be flattened,
     // stroked and clipped away.
-    if (!g.clipRegionIntersects (knob.inkBounds().getSmallestIntegerContainer()))
+    if (!g.clipRegionIntersects (ink))
         return;
 
-    g.setColour (juce::Colour (trackColour));
-    strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, rotaryEndAngle, LookGeometry::arcStroke);
+    const auto valueColour = slider.findColour (juce::Slider::rotarySliderFillColourId);
 
-    // A value arc of no length would still leave a round cap at the start.
-    if (knob.angle != rotaryStartAngle)
+    // On a flat backdrop the track, the body and the rim come from a cached picture. The value arc
+    // then goes on after the body instead of before it, which changes no pixel: the arc's inner
+    // edge stays more than a pixel's diagonal away from the body's outer one.
+    if (auto* cached = dynamic_cast<KnobSlider*> (&slider);
+        cached != nullptr && cached->paintStaticParts (g, ink, [&] (juce::Graphics& picture)
+                                                       {
+                                                           drawKnobTrack (picture, knob, rotaryStartAngle, rotaryEndAngle);
+                                                           drawKnobBody (picture, knob); }))
     {
-        g.setColour (slider.findColour (juce::Slider::rotarySliderFillColourId));
-        strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, knob.angle, LookGeometry::arcStroke);
+        drawKnobValueArc (g, knob, rotaryStartAngle, valueColour);
+        drawKnobPointer (g, knob);
+        return;
     }
 
-    const auto r = knob.bodyRadius;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (bodyTopColour), knob.centre.x, knob.centre.y - r,
-                                             juce::Colour (bodyBottomColour), knob.centre.x, knob.centre.y + r, false));
-    g.fillEllipse (knob.centre.x - r, knob.centre.y - r, 2.0f * r, 2.0f * r);
-
-    g.setColour (juce::Colour (rimColour));
-    g.drawEllipse (knob.rim(), 1.0f);
-
-    juce::Path pointer;
-    pointer.addRoundedRectangle (knob.pointerUpright(), LookGeometry::pointerCorner);
-    pointer.applyTransform (juce::AffineTransform::rotation (knob.angle).translated (knob.centre));
-    g.setColour (juce::Colours::white);
-    g.fillPath (pointer);
+    drawKnobTrack (g, knob, rotaryStartAngle, rotaryEndAngle);
+    drawKnobValueArc (g, knob, rotaryStartAngle, valueColour);
+    drawKnobBody (g, knob);
+    drawKnobPointer (g, knob);
 }
 
 void VelmorKnobLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -117,8 +151,9 @@ void VelmorKnobLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
 
     // A caption or value box beside a moving knob is asked for the column of pixels they share at
-    // a fractional scale, which its text never reaches.
-    if (outline.isTransparent() && !g.clipRegionIntersects (LookGeometry::textInkBounds (font, text, textArea, label.getJustificationType()).getSmallestIntegerContainer()))
+    // a fractional scale, which its text never reaches. A label repainted as a whole skips the test.
+    if (outline.isTransparent() && !g.getClipBounds().contains (label.getLocalBounds())
+        && !g.clipRegionIntersects (LookGeometry::textInkBounds (font, text, textArea, label.getJustificationType()).getSmallestIntegerContainer()))
         return;
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));

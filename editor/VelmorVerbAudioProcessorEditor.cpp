@@ -68,6 +68,7 @@ void VelmorVerbAudioProcessorEditor::createKnobs()
         const auto& spec = specOf (knobParam (i));
         knobs[i] = std::make_unique<LabeledKnob> (processor.parameters, spec.id, spec.caption, juce::Colour (styleOf (spec.section).colour));
         knobs[i]->setTooltip (tooltipOf (spec.param));
+        knobs[i]->slider.setBackdrop (juce::Colour (panelColour)); // every knob sits inside a panel
         addAndMakeVisible (*knobs[i]);
     }
 

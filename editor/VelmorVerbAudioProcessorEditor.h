@@ -43,6 +43,9 @@ public:
     void timerTick() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** The flat colour of the SPACE, COLOR and MIX panels, under the knobs. */
+    static constexpr juce::uint32 panelColour = 0xFF161B26;
+
     /** Where every control sits on the canvas, computed without a window. */
     struct Layout
     {

@@ -5,7 +5,6 @@
 namespace
 {
 constexpr juce::uint32 windowBackground = 0xFF0C0F16;
-constexpr juce::uint32 panelColour = 0xFF161B26;
 constexpr juce::uint32 captionGrey = 0xFF7F8A9C;
 constexpr int panelSideInset = 8;
 constexpr int panelTopInset = 6;

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/KnobSlider.h"
 #include "editor/LookGeometry.h"
 #include "editor/VerbLookAndFeel.h"
 #include "plugin/VelmorVerbAudioProcessor.h"
@@ -120,6 +121,19 @@ int inkOutside (const juce::Image& image, float scale, juce::Rectangle<float> bo
             }
     return inked > 0 ? outside : -1;
 }
+/** Pixels of two pictures that differ by more than two steps in any channel. */
+int pixelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int apart = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            apart += std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()),
+                                std::abs (p.getAlpha() - q.getAlpha())}) > 2 ? 1 : 0;
+        }
+    return apart;
+}
 } // namespace
 
 TEST (KnobDrawing, EveryPixelTheKnobTouchesLiesInsideItsInkBounds)
@@ -140,6 +154,62 @@ TEST (KnobDrawing, EveryPixelTheKnobTouchesLiesInsideItsInkBounds)
                 EXPECT_EQ (inkOutside (image, scale, geometry.inkBounds()), 0)
                     << c.width << " x " << c.height << ", value " << value << ", scale " << scale;
             }
+}
+
+TEST (KnobDrawing, TheCachedPartsOverAFlatBackdropDrawTheSamePixels)
+{
+    // The editor's knobs sit on a flat panel and keep their unmoving parts as a picture over it:
+    // every pixel must come out as when the whole knob is drawn, at each scale, sub-pixel
+    // position and value, on the first paint and on later ones that reuse the picture. As for
+    // any cached picture, the renderer may round an edge pixel up to two steps apart when it
+    // draws the same shape from another origin.
+    const juce::Colour panel (0xFF161B26);
+    struct Panel : juce::Component
+    {
+        juce::Colour colour;
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    };
+
+    VerbLookAndFeel look;
+    Panel parent;
+    parent.colour = panel;
+    parent.setBounds (0, 0, 200, 120);
+    parent.setLookAndFeel (&look);
+    KnobSlider knob;
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setRange (0.0, 1.0);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (mixPink));
+    parent.addAndMakeVisible (knob);
+
+    int compared = 0;
+    for (const float scale : {0.85f, 1.0f, 1.5f, 2.0f})
+        for (const int x : {3, 4, 7})
+        {
+            knob.setBounds (x, 5, 89, 76);
+            for (const double value : {0.0, 0.37, 1.0})
+            {
+                SCOPED_TRACE (juce::String (scale) + " x " + juce::String (x) + " value " + juce::String (value));
+                knob.setValue (value, juce::dontSendNotification);
+                knob.setBackdrop (std::nullopt);
+                const auto whole = EditorTest::render (parent, scale);
+
+                knob.setBackdrop (panel);
+                const auto rendersBefore = knob.getStaticLayer().getRenderCount();
+                const auto first = EditorTest::render (parent, scale);
+                knob.setValue (1.0 - value, juce::dontSendNotification);
+                EditorTest::render (parent, scale);
+                knob.setValue (value, juce::dontSendNotification);
+                const auto again = EditorTest::render (parent, scale);
+                EXPECT_EQ (knob.getStaticLayer().getRenderCount(), rendersBefore + 1); // one picture for all three paints
+
+                EXPECT_EQ (pixelsApart (first, whole), 0);
+                EXPECT_EQ (pixelsApart (again, whole), 0);
+                ++compared;
+            }
+        }
+    EXPECT_EQ (compared, 36);
+    parent.setLookAndFeel (nullptr);
 }
 
 TEST (LabelDrawing, EveryPixelOfTheTextLiesInsideItsInkBounds)
