@@ -90,7 +90,11 @@ void drawRing (juce::Graphics& g, const Layout& l, const AnalysisResult& r, cons
     drawDashedLine (g, {l.plotLeft, y, l.plotLeft + l.plotWidth, y}, 4.0f, 3.0f, 1.0f);
     g.setColour (juce::Colour (Colours::caption));
     g.setFont (font (13.0f, false));
-    g.drawText (specOf (Param::decay).caption, juce::Rectangle<float> (l.plotLeft - 40.0f, y - 7.0f, 37.0f, 14.0f), juce::Justification::centredRight, false);
+    // The caption stays inside the label column, narrowed a little where it would not fit: past
+    // the graph's edge it would be cut off, and a repaint of the graph would leave it behind.
+    const auto column = juce::Rectangle<float>::leftTopRightBottom (l.plotLeft - std::min (l.plotLeft - l.axisStrip.getX(), 38.0f), y - 7.0f,
+                                                                     l.plotLeft - 3.0f, y + 7.0f);
+    g.drawFittedText (specOf (Param::decay).caption, column.getSmallestIntegerContainer(), juce::Justification::centredRight, 1, 0.8f);
 
     g.setColour (juce::Colours::white.withAlpha (0.1f));
     g.fillRect (horizontalRule (l.plotLeft, l.plotWidth, geometry.bottom));
