@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayMemory.h"
+#include "Simd.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +41,24 @@ public:
 
         ++writeIndex;
     }
+
+#if VELMOR_AVX2
+    // readDelayed() and writeAndAdvance() with the eight values in one register.
+    VELMOR_AVX2_TARGET __m256 readDelayedAvx2() const noexcept
+    {
+        const __m256i frames = _mm256_and_si256 (_mm256_sub_epi32 (_mm256_set1_epi32 ((int32_t) writeIndex), _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (delay.data()))),
+                                                 _mm256_set1_epi32 ((int32_t) mask));
+        uint32_t at[size]; // unaligned: MinGW does not align 32-byte stack slots
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (at), _mm256_add_epi32 (_mm256_slli_epi32 (frames, 3), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
+        return _mm256_setr_ps (buffer[at[0]], buffer[at[1]], buffer[at[2]], buffer[at[3]], buffer[at[4]], buffer[at[5]], buffer[at[6]], buffer[at[7]]);
+    }
+
+    VELMOR_AVX2_TARGET void writeAndAdvanceAvx2 (__m256 stored) noexcept
+    {
+        _mm256_storeu_ps (buffer + (std::size_t) (writeIndex & mask) * size, stored);
+        ++writeIndex;
+    }
+#endif
 
     int32_t getDelay (std::size_t k) const noexcept { return delay[k]; }
     float getGain() const noexcept { return gain; }

@@ -61,4 +61,24 @@ struct Hadamard8
         inPlaceScalar (a);
 #endif
     }
+
+#if VELMOR_AVX2
+    // inPlace() on all eight values in one register, the same operations.
+    VELMOR_AVX2_TARGET static __m256 inPlaceAvx2 (__m256 a) noexcept
+    {
+        const __m256 negateOdd = _mm256_castsi256_ps (_mm256_set_epi32 (INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
+        const __m256 negateHigh = _mm256_castsi256_ps (_mm256_set_epi32 (INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN, 0, 0));
+        const __m256 negateUpperHalf = _mm256_castsi256_ps (_mm256_set_epi32 (INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0, 0));
+
+        a = _mm256_add_ps (_mm256_shuffle_ps (a, a, _MM_SHUFFLE (2, 2, 0, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (a, a, _MM_SHUFFLE (3, 3, 1, 1)), negateOdd));
+        a = _mm256_add_ps (_mm256_shuffle_ps (a, a, _MM_SHUFFLE (1, 0, 1, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (a, a, _MM_SHUFFLE (3, 2, 3, 2)), negateHigh));
+
+        // span 4: (lo + hi, lo - hi)
+        const __m256 sum = _mm256_add_ps (_mm256_permute2f128_ps (a, a, 0x00),
+                                          _mm256_xor_ps (_mm256_permute2f128_ps (a, a, 0x11), negateUpperHalf));
+        return _mm256_mul_ps (sum, _mm256_set1_ps (scale));
+    }
+#endif
 };

@@ -1,11 +1,13 @@
 #include "InputGuard.h"
 
+#include "Simd.h"
+
 namespace
 {
 constexpr int chunk = 64;
 
 // Whether any sample of a chunk is audible, without branches.
-bool anyAudible (const float* left, const float* right, int count) noexcept
+inline bool anyAudibleInChunk (const float* left, const float* right, int count) noexcept
 {
     uint32_t any = 0;
 
@@ -13,6 +15,24 @@ bool anyAudible (const float* left, const float* right, int count) noexcept
         any |= (uint32_t) InputGuard::isAudible (left[k]) | (uint32_t) InputGuard::isAudible (right[k]);
 
     return any != 0;
+}
+
+#if VELMOR_AVX2
+// The same test eight samples to a register: between notes the engine's whole cost is
+// little more than this scan.
+VELMOR_AVX2_TARGET bool anyAudibleInChunkAvx2 (const float* left, const float* right, int count) noexcept
+{
+    return anyAudibleInChunk (left, right, count);
+}
+#endif
+
+bool anyAudible (const float* left, const float* right, int count) noexcept
+{
+#if VELMOR_AVX2
+    if (Simd::hasAvx2())
+        return anyAudibleInChunkAvx2 (left, right, count);
+#endif
+    return anyAudibleInChunk (left, right, count);
 }
 } // namespace
 

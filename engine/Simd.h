@@ -11,7 +11,8 @@
 #endif
 
 // Processors with AVX2 and FMA run the network's sample loop a second time compiled for them:
-// its loops over the eight lines then take one 8-lane vector instead of two 4-lane ones. The
+// its loops over the eight lines then take one 8-lane vector instead of two 4-lane ones (and
+// the scans of a block for silence and for the meter take eight samples at a time). The
 // choice is made at run time, so the module itself stays SSE2 and loads on any x86-64 CPU. The
 // AVX2 code does the same operations in the same order (no fused multiply-add: contraction is
 // off for the whole engine), so both paths give the same bits.

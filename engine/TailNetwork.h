@@ -56,8 +56,8 @@ public:
     // `alongside (k)` is called once for each sample k of the run, in order, from inside the
     // feedback loop: a place for another stage's short chain of per-sample arithmetic that
     // would otherwise hold up a loop of its own, since this loop has time to spare between
-    // its own dependent steps. With `avx2` (only from AVX2 code) the taps are read eight lines
-    // to a register.
+    // its own dependent steps. With `avx2` (only from AVX2 code) the taps are read, and the
+    // feedback loop runs, eight lines to a register.
     template <bool avx2 = false, typename Alongside>
     void processRun (const float* diffusedL, const float* diffusedR, const float* earlyL, const float* earlyR,
                      const float* sizeScale, int count, float lateLevel, float lateGain, float* wetL, float* wetR,
@@ -137,6 +137,13 @@ private:
     struct ModulationOct;
     void readRunAvx2 (const float* sizeScale, const float* earlyL, const float* earlyR, int count, float lateLevel,
                       float lateGain, RunTaps& run) noexcept;
+    static __m256 lateOfEight (const __m256* low, const __m256* high, __m256 signsLow, __m256 signsHigh, __m256 injection,
+                               __m256 level, __m256 gain, const float* early) noexcept;
+    static __m256 biquadAvx2 (const float* b0, __m256 x0, const float* b1, __m256 x1, const float* b2, __m256 x2,
+                              const float* a1, __m256 y1, const float* a2, __m256 y2) noexcept;
+    template <typename Alongside>
+    void feedbackRunAvx2 (const RunTaps& run, const float* diffusedL, const float* diffusedR, int count, float* wetL,
+                          float* wetR, Alongside&& alongside) noexcept;
 #endif
 
     void readRun (const float* sizeScale, const float* earlyL, const float* earlyR, int count, float lateLevel,

@@ -28,6 +28,15 @@ inline void TailNetwork::processRun (const float* diffusedL, const float* diffus
 #endif
             readRun (sizeScale + start, earlyL + start, earlyR + start, n, lateLevel, lateGain, run);
 
+#if VELMOR_AVX2
+        if constexpr (avx2)
+        {
+            feedbackRunAvx2 (run, diffusedL + start, diffusedR + start, n, wetL + start, wetR + start,
+                             [&] (int k) { alongside (start + k); });
+            continue;
+        }
+#endif
+
         float tL = toneL, tR = toneR;
         const float tc = toneCoeff;
 
@@ -185,21 +194,156 @@ struct TailNetwork::ModulationOct
     }
 };
 
+// The late outputs of eight samples, in signedSum()'s order of additions: low and high hold
+// lines 0-3 and 4-7 of samples j (lower half) and j + 4 (upper half).
+VELMOR_AVX2_TARGET inline __m256 TailNetwork::lateOfEight (const __m256* low, const __m256* high, __m256 signsLow, __m256 signsHigh,
+                                                          __m256 injection, __m256 level, __m256 gain, const float* early) noexcept
+{
+    // lanes j + (j + 4), then (0 + 2) and (1 + 3), then the two pairs.
+    __m256 lanes[4];
+
+    for (int j = 0; j < 4; ++j)
+        lanes[j] = _mm256_add_ps (_mm256_mul_ps (low[j], signsLow), _mm256_mul_ps (high[j], signsHigh));
+
+    const __m256 pairs01 = _mm256_add_ps (_mm256_shuffle_ps (lanes[0], lanes[1], _MM_SHUFFLE (1, 0, 1, 0)),
+                                          _mm256_shuffle_ps (lanes[0], lanes[1], _MM_SHUFFLE (3, 2, 3, 2)));
+    const __m256 pairs23 = _mm256_add_ps (_mm256_shuffle_ps (lanes[2], lanes[3], _MM_SHUFFLE (1, 0, 1, 0)),
+                                          _mm256_shuffle_ps (lanes[2], lanes[3], _MM_SHUFFLE (3, 2, 3, 2)));
+    const __m256 sum = _mm256_add_ps (_mm256_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0)),
+                                      _mm256_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1)));
+    return _mm256_add_ps (_mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (injection, sum), level), gain), _mm256_loadu_ps (early));
+}
+
 VELMOR_AVX2_TARGET inline void TailNetwork::readRunAvx2 (const float* sizeScale, const float* earlyL, const float* earlyR,
                                                          int count, float lateLevel, float lateGain, RunTaps& run) noexcept
 {
     ModulationOct oct (*this);
 
     for (int k = 0; k < count; ++k)
-    {
-        Lines& taps = run.taps[k];
-        _mm256_storeu_ps (taps.data(), oct.tap (*this, _mm256_set1_ps (sizeScale[k]), writeIndex + (uint32_t) k));
-
-        run.rawL[k] = injectionGain * signedSum (taps, TailLines::leftOutSigns) * lateLevel * lateGain + earlyL[k];
-        run.rawR[k] = injectionGain * signedSum (taps, TailLines::rightOutSigns) * lateLevel * lateGain + earlyR[k];
-    }
+        _mm256_storeu_ps (run.taps[k].data(), oct.tap (*this, _mm256_set1_ps (sizeScale[k]), writeIndex + (uint32_t) k));
 
     _mm256_storeu_ps (lfoPhase.data(), oct.phase);
+
+    // The late pairs eight samples at a time, each sum in signedSum()'s order.
+    const __m256 leftSigns = _mm256_loadu_ps (TailLines::leftOutSigns.data());
+    const __m256 rightSigns = _mm256_loadu_ps (TailLines::rightOutSigns.data());
+    const __m256 leftLow = _mm256_permute2f128_ps (leftSigns, leftSigns, 0x00), leftHigh = _mm256_permute2f128_ps (leftSigns, leftSigns, 0x11);
+    const __m256 rightLow = _mm256_permute2f128_ps (rightSigns, rightSigns, 0x00), rightHigh = _mm256_permute2f128_ps (rightSigns, rightSigns, 0x11);
+    const __m256 injection = _mm256_set1_ps (injectionGain), level = _mm256_set1_ps (lateLevel), gain = _mm256_set1_ps (lateGain);
+    int k = 0;
+
+    for (; k + 8 <= count; k += 8)
+    {
+        // Samples k + j and k + j + 4 share a register: their lines 0-3 in one, 4-7 in the other.
+        __m256 low[4], high[4];
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const __m256 a = _mm256_loadu_ps (run.taps[k + j].data()), b = _mm256_loadu_ps (run.taps[k + j + 4].data());
+            low[j] = _mm256_permute2f128_ps (a, b, 0x20);
+            high[j] = _mm256_permute2f128_ps (a, b, 0x31);
+        }
+
+        _mm256_storeu_ps (run.rawL + k, lateOfEight (low, high, leftLow, leftHigh, injection, level, gain, earlyL + k));
+        _mm256_storeu_ps (run.rawR + k, lateOfEight (low, high, rightLow, rightHigh, injection, level, gain, earlyR + k));
+    }
+
+    for (; k < count; ++k)
+    {
+        run.rawL[k] = injectionGain * signedSum (run.taps[k], TailLines::leftOutSigns) * lateLevel * lateGain + earlyL[k];
+        run.rawR[k] = injectionGain * signedSum (run.taps[k], TailLines::rightOutSigns) * lateLevel * lateGain + earlyR[k];
+    }
+}
+
+// One direct-form-I step of eight biquads, b0 x0 + b1 x1 + b2 x2 - a1 y1 - a2 y2 added left
+// to right as shape() adds.
+VELMOR_AVX2_TARGET inline __m256 TailNetwork::biquadAvx2 (const float* b0, __m256 x0, const float* b1, __m256 x1, const float* b2,
+                                                         __m256 x2, const float* a1, __m256 y1, const float* a2, __m256 y2) noexcept
+{
+    __m256 sum = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (b0), x0), _mm256_mul_ps (_mm256_loadu_ps (b1), x1));
+    sum = _mm256_add_ps (sum, _mm256_mul_ps (_mm256_loadu_ps (b2), x2));
+    sum = _mm256_sub_ps (sum, _mm256_mul_ps (_mm256_loadu_ps (a1), y1));
+    return _mm256_sub_ps (sum, _mm256_mul_ps (_mm256_loadu_ps (a2), y2));
+}
+
+// The feedback loop of processRun() with the eight lines in one register and the shelves'
+// states held in registers over the run: the same operations in the same order as the
+// portable loop, so the same bits.
+template <typename Alongside>
+VELMOR_AVX2_TARGET inline void TailNetwork::feedbackRunAvx2 (const RunTaps& run, const float* diffusedL, const float* diffusedR,
+                                                             int count, float* wetL, float* wetR, Alongside&& alongside) noexcept
+{
+    __m256 lowX1 = _mm256_loadu_ps (shelves.lowX1.data()), lowX2 = _mm256_loadu_ps (shelves.lowX2.data());
+    __m256 lowY1 = _mm256_loadu_ps (shelves.lowY1.data()), lowY2 = _mm256_loadu_ps (shelves.lowY2.data());
+    __m256 highY1 = _mm256_loadu_ps (shelves.highY1.data()), highY2 = _mm256_loadu_ps (shelves.highY2.data());
+
+    const __m256 leftInSigns = _mm256_loadu_ps (TailLines::leftInSigns.data());
+    const __m256 rightInSigns = _mm256_loadu_ps (TailLines::rightInSigns.data());
+    const __m256 injection = _mm256_set1_ps (injectionGain);
+    const __m256 allpassGain = _mm256_set1_ps (loopAllpasses.getGain());
+    float tL = toneL, tR = toneR;
+    const float tc = toneCoeff;
+
+    for (int k = 0; k < count; ++k)
+    {
+        // shape()
+        const auto c = [this] (Coefficient row) { return coeffCurrent[row].data(); };
+        const __m256 z = _mm256_mul_ps (_mm256_loadu_ps (run.taps[k].data()), _mm256_loadu_ps (c (lineGain)));
+        const __m256 lowOut1 = lowY1, lowOut2 = lowY2;
+        const __m256 v = biquadAvx2 (c (lowB0), z, c (lowB1), lowX1, c (lowB2), lowX2, c (lowA1), lowOut1, c (lowA2), lowOut2);
+        lowX2 = lowX1;
+        lowX1 = z;
+        lowY2 = lowOut1;
+        lowY1 = v;
+
+        const __m256 h = biquadAvx2 (c (highB0), v, c (highB1), lowOut1, c (highB2), lowOut2, c (highA1), highY1, c (highA2), highY2);
+        highY2 = highY1;
+        highY1 = h;
+
+        // Loop allpasses (DspKernels::allpassStep).
+        const __m256 delayed = loopAllpasses.readDelayedAvx2();
+        const __m256 stored = _mm256_add_ps (h, _mm256_mul_ps (allpassGain, delayed));
+        loopAllpasses.writeAndAdvanceAvx2 (stored);
+        __m256 mixed = _mm256_sub_ps (delayed, _mm256_mul_ps (allpassGain, stored));
+
+        if (coeffRamping)
+            stepCoefficients();
+
+        mixed = Hadamard8::inPlaceAvx2 (mixed);
+
+        // writeLines()
+        const __m256 input = _mm256_add_ps (_mm256_mul_ps (leftInSigns, _mm256_set1_ps (diffusedL[k])),
+                                            _mm256_mul_ps (rightInSigns, _mm256_set1_ps (diffusedR[k])));
+        float feedback[numLines];
+        _mm256_storeu_ps (feedback, _mm256_add_ps (mixed, _mm256_mul_ps (injection, input)));
+
+        const uint32_t writePosition = writeIndex & lineMask;
+
+        for (size_t i = 0; i < numLines; ++i)
+            lines[i][writePosition] = feedback[i];
+
+        if (writePosition < guardSamples)
+            for (size_t i = 0; i < numLines; ++i)
+                lines[i][writePosition + lineLength] = feedback[i];
+
+        ++writeIndex;
+
+        tL += (run.rawL[k] - tL) * tc;
+        tR += (run.rawR[k] - tR) * tc;
+        wetL[k] = tL;
+        wetR[k] = tR;
+
+        alongside (k);
+    }
+
+    toneL = tL;
+    toneR = tR;
+    _mm256_storeu_ps (shelves.lowX1.data(), lowX1);
+    _mm256_storeu_ps (shelves.lowX2.data(), lowX2);
+    _mm256_storeu_ps (shelves.lowY1.data(), lowY1);
+    _mm256_storeu_ps (shelves.lowY2.data(), lowY2);
+    _mm256_storeu_ps (shelves.highY1.data(), highY1);
+    _mm256_storeu_ps (shelves.highY2.data(), highY2);
 }
 #endif
 

@@ -6,7 +6,7 @@
     level again. */
 namespace PeakScan
 {
-/** Four lanes at a time where the CPU has SSE2; the same bits as `peakReference`. */
+/** Four lanes at a time where the CPU has SSE2, eight with AVX2; the same bits as `peakReference`. */
 float peak (const float* samples, int count, float ceiling) noexcept;
 
 /** One sample at a time: the plain definition that the fast path is held to. */
