@@ -85,11 +85,15 @@ TEST (GraphToast, AKnobMovingEveryTickRepaintsTheToastBoxAloneAndLeavesNothingBe
             for (int i = 0; i < report.numRepaints; ++i)
                 asked.add (report.repaints[(size_t) i]);
             if (steady && !newResult)
+            {
                 EXPECT_FALSE (asked.containsRectangle (whole)) << "step " << step;
+            }
             if (steady && repainted (report, box) && !asked.containsRectangle (whole))
                 ++boxOnly;
             if (step >= 45)
+            {
                 EXPECT_TRUE (asked.containsRectangle (whole)) << "the fading frame, step " << step;
+            }
 
             if (!asked.isEmpty())
             {
