@@ -165,8 +165,13 @@ void drawToast (juce::Graphics& g, juce::Rectangle<float> graph, const juce::Str
     const float k = std::clamp ((float) ticksLeft / (float) toastTicksFull, 0.0f, 1.0f);
     const float a = 0.85f * k;
 
-    g.setColour (colour.withAlpha (a));
-    g.drawRoundedRectangle (graph.reduced (1.0f), toastCorner, 2.0f);
+    // The frame's ink lies within 2 px of the graph's edge: a repaint of the box alone (while a
+    // knob keeps moving) does not reach it.
+    if (!graph.reduced (3.0f).contains (g.getClipBounds().toFloat()))
+    {
+        g.setColour (colour.withAlpha (a));
+        g.drawRoundedRectangle (graph.reduced (1.0f), toastCorner, 2.0f);
+    }
 
     const auto box = toastBox (graph);
     g.setColour (juce::Colour (Colours::window).withAlpha (a));

@@ -2,6 +2,9 @@
 
 #include "SnappedChoice.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace ValueText
 {
 juce::String percent (float value) { return juce::String (juce::roundToInt (value)) + " %"; }
@@ -9,7 +12,15 @@ juce::String percent (float value) { return juce::String (juce::roundToInt (valu
 juce::String seconds (float value)
 {
     // Two decimals below ten seconds, one above: 9.999 shows "10.00 s", 10 shows "10.0 s".
-    return juce::String (value, value < 10.0f ? 2 : 1) + " s";
+    // std::to_chars writes what juce::String (value, decimals) writes (fixed notation, the C
+    // locale's point, correctly rounded) without building a stream: a knob under automation
+    // asks for its text on every frame.
+    char digits[48];
+    const auto written = std::to_chars (std::begin (digits), std::end (digits), (double) value, std::chars_format::fixed, value < 10.0f ? 2 : 1);
+    if (written.ec != std::errc())
+        return juce::String (value, value < 10.0f ? 2 : 1) + " s";
+
+    return juce::String (digits, (size_t) (written.ptr - digits)) + " s";
 }
 
 juce::String milliseconds (float value) { return juce::String (juce::roundToInt (value)) + " ms"; }

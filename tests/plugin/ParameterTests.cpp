@@ -3,6 +3,8 @@
 #include "plugin/SnappedChoice.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -80,6 +82,37 @@ TEST (ValueText, RoundsAndFormats)
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.value), c.text) << c.value;
+}
+
+TEST (ValueText, SecondsWriteWhatTheFrameworksNumberTextWrites)
+{
+    // The fast formatting against the framework's own: one float in every 97 between 0.1 s and
+    // 30 s (the DECAY range and past it), every float close to the switch at 10 s, every
+    // multiple of 1/8 (the exact ties of the rounding to one or two decimals), then the odd ones.
+    const auto reference = [] (float v) { return juce::String (v, v < 10.0f ? 2 : 1) + " s"; };
+    std::vector<float> values;
+
+    for (float v = 0.1f; v <= 30.0f;)
+    {
+        values.push_back (v);
+        for (int step = 0; step < 97; ++step)
+            v = std::nextafter (v, 100.0f);
+    }
+
+    for (float v = 9.99f; v <= 10.01f; v = std::nextafter (v, 100.0f))
+        values.push_back (v);
+
+    for (int eighths = 0; eighths <= 240; ++eighths)
+        values.push_back ((float) eighths / 8.0f);
+
+    for (const float v : { 0.0f, -0.0f, -1.005f, 9.995f, 10.05f, 1.0e30f, std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN() })
+        values.push_back (v);
+
+    for (const float v : values)
+        if (ValueText::seconds (v) != reference (v))
+            FAIL() << "at " << juce::String (v, 9) << ": " << ValueText::seconds (v) << " against " << reference (v);
 }
 
 TEST (ParameterLayout, NineParametersWithTheirDefaultsRangesAndTexts)
