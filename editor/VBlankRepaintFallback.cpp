@@ -9,7 +9,6 @@ VBlankRepaintFallback::VBlankRepaintFallback (juce::Component& editorToWatch)
                   lastBlankMs = juce::Time::getMillisecondCounter();
                   anyBlankSeen = true; })
 {
-    startTimer ((int) silenceMs);
 }
 
 VBlankRepaintFallback::~VBlankRepaintFallback()
@@ -23,16 +22,22 @@ bool VBlankRepaintFallback::blanksHaveStopped (juce::uint32 nowMs, juce::uint32 
     return !anyBlankSeen || nowMs - lastBlankMs > silenceMs;
 }
 
+void VBlankRepaintFallback::check()
+{
+    if (!isTimerRunning() && blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen))
+    {
+        startTimer (tickMs);
+        timerCallback();
+    }
+}
+
 void VBlankRepaintFallback::timerCallback()
 {
-    // Where the blanks come, as on any machine with a display, a look every `silenceMs` is all
-    // this costs; once they have stopped it hands the repaints over at the display's pace.
-    const auto stopped = blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen);
-    if (const auto interval = stopped ? tickMs : (int) silenceMs; getTimerInterval() != interval)
-        startTimer (interval);
-
-    if (!stopped)
+    if (!blanksHaveStopped (juce::Time::getMillisecondCounter(), lastBlankMs, anyBlankSeen))
+    {
+        stopTimer();
         return;
+    }
 
     if (auto* peer = editor.getPeer(); peer != nullptr && isOnScreen (editor))
         peer->performAnyPendingRepaintsNow();

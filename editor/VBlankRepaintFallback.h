@@ -10,7 +10,8 @@
     value boxes and the meter change under it: typed text, an opened field, a turned knob all
     invisible until the window is covered and shown again. This listens for the blanks and, while
     none has come for `silenceMs`, hands the pending repaints to the system itself at the display's
-    pace. Where the blanks come it notes them and looks once every `silenceMs`. Message thread only. */
+    pace. Where the blanks come it notes them, and the editor's own timer asks it to look (check),
+    so it wakes the message thread for nothing. Message thread only. */
 class VBlankRepaintFallback : private juce::Timer
 {
 public:
@@ -23,6 +24,11 @@ public:
     /** Whether the repaints must be handed over by hand: no blank for longer than `silenceMs`
         (or none ever). */
     static bool blanksHaveStopped (juce::uint32 nowMs, juce::uint32 lastBlankMs, bool anyBlankSeen);
+
+    /** Looks whether the blanks still come (the editor calls this on each of its ticks); once
+        they have stopped, a timer of its own hands the repaints over every `tickMs` until they
+        come again. */
+    void check();
 
 private:
     void timerCallback() override;

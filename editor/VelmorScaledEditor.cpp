@@ -257,6 +257,9 @@ void VelmorScaledEditor::timerCallback()
 
     refreshUpdateDialog();
     timerTick();
+#if JUCE_WINDOWS
+    repaintFallback.check();
+#endif
 
     // This tick and any other work outside the window's event handler may have read events
     // from the display server into the framework's queue, where they would wait for the next one.

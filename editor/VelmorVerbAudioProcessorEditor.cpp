@@ -50,6 +50,7 @@ VelmorVerbAudioProcessorEditor::VelmorVerbAudioProcessorEditor (VelmorVerbAudioP
     createKnobs();
 
     finishSetup (defaultScale);
+    meter->restartClock();
 
     createPresetPanel();
     applyScale();

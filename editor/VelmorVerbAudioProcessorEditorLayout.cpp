@@ -102,7 +102,19 @@ void VelmorVerbAudioProcessorEditor::layoutCanvas()
 
 void VelmorVerbAudioProcessorEditor::drawSectionPanel (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour accent)
 {
+    if (!g.clipRegionIntersects (area))
+        return;
+
     g.setColour (juce::Colour (panelColour));
+
+    // A repaint inside the panel, clear of its rounded corners and its accent (a knob turning):
+    // every pixel there is the panel's colour, without building the whole outline.
+    if (area.reduced (6).contains (g.getClipBounds()))
+    {
+        g.fillAll();
+        return;
+    }
+
     g.fillRoundedRectangle (area.toFloat(), 6.0f);
     g.setColour (accent);
     g.fillRoundedRectangle (area.toFloat().withHeight (3.0f), 1.5f);
@@ -112,13 +124,16 @@ void VelmorVerbAudioProcessorEditor::paintCanvas (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (windowBackground));
 
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (22.0f, juce::Font::bold));
-    g.drawText ("VELMOR ZOZI", juce::Rectangle<int> (16, 0, 190, 46), juce::Justification::centredLeft, true);
+    if (g.clipRegionIntersects ({16, 0, 242, 46}))
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (22.0f, juce::Font::bold));
+        g.drawText ("VELMOR ZOZI", juce::Rectangle<int> (16, 0, 190, 46), juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (captionGrey));
-    g.setFont (juce::Font (13.0f));
-    g.drawText ("V" + juce::String (JucePlugin_VersionString), juce::Rectangle<int> (206, 0, 52, 46), juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (captionGrey));
+        g.setFont (juce::Font (13.0f));
+        g.drawText ("V" + juce::String (JucePlugin_VersionString), juce::Rectangle<int> (206, 0, 52, 46), juce::Justification::centredLeft, true);
+    }
 
     drawSectionPanel (g, spaceRect, juce::Colour (styleOf (Section::space).colour));
     drawSectionPanel (g, colorRect, juce::Colour (styleOf (Section::color).colour));

@@ -159,6 +159,11 @@ void VerbMeter::paint (juce::Graphics& g)
     }
 }
 
+void VerbMeter::restartClock()
+{
+    startTimer (timerMs);
+}
+
 void VerbMeter::timerCallback()
 {
     tick();

@@ -5,6 +5,8 @@
 #include "plugin/ParameterLayout.h"
 #include "update/DownloadPage.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -235,6 +237,77 @@ TEST_F (MainEditorTest, ValueBoxesHaveNoFrame)
     }
 
     EditorTest::savePicture (image.getClippedImage ({8, 336, 884, 138}), "value-boxes");
+}
+
+TEST_F (MainEditorTest, APartOfTheCanvasRepaintedAloneDrawsWhatTheWholeCanvasDraws)
+{
+    // A turning knob repaints a small part of its panel. Cells of odd sizes tile the canvas so
+    // that some fall inside a panel, some across its rounded corners, its accent strip, its edges
+    // and the title; each, painted alone over a colour the canvas never uses, must come out as in
+    // a whole repaint, within the renderer's rounding of an antialiased edge cut by the clip (up
+    // to 3 steps at the fractional scale 0.85, before and after painting inside a panel was made
+    // cheaper; a pixel of the wrong colour is 10 or more steps off).
+    auto& canvas = editor->getCanvas();
+    const auto magenta = juce::Colour (0xFFFF00FF);
+    constexpr int tolerance = 3;
+
+    for (const float scale : {0.85f, 1.0f, 2.0f})
+    {
+        const auto paint = [&] (juce::Rectangle<int> clip)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (900 * scale), juce::roundToInt (480 * scale), true);
+            juce::Graphics g (image);
+            g.fillAll (magenta);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            canvas.paint (g); // the canvas's own picture: the controls on it are tested on their own
+            return image;
+        };
+
+        const auto whole = paint ({0, 0, juce::roundToInt (900 * scale), juce::roundToInt (480 * scale)});
+        const int cellWidth = juce::roundToInt (37 * scale), cellHeight = juce::roundToInt (23 * scale);
+        std::vector<juce::Rectangle<int>> cells;
+
+        for (int top = 0; top < whole.getHeight(); top += cellHeight)
+            for (int left = 0; left < whole.getWidth(); left += cellWidth)
+                cells.push_back ({left, top, cellWidth, cellHeight});
+
+        // And small cells just inside each panel's four corners, where its rounding and its accent lie.
+        for (const Rect panel : {Rect (8, 336, 382, 138), Rect (396, 336, 290, 138), Rect (692, 336, 200, 138)})
+            for (const int inset : {1, 2, 3, 5})
+            {
+                const auto inside = panel.reduced (inset);
+                for (const auto corner : {inside.getTopLeft(), inside.getTopRight().translated (-16, 0),
+                                          inside.getBottomLeft().translated (0, -10), inside.getBottomRight().translated (-16, -10)})
+                    cells.push_back ((Rect (corner.x, corner.y, 16, 10).toFloat() * scale).getSmallestIntegerContainer());
+            }
+
+        int worst = 0;
+
+        for (const auto& cell : cells)
+        {
+            const auto part = paint (cell);
+
+            for (int y = cell.getY(); y < std::min (cell.getBottom(), whole.getHeight()); ++y)
+                for (int x = cell.getX(); x < std::min (cell.getRight(), whole.getWidth()); ++x)
+                {
+                    const auto a = whole.getPixelAt (x, y), b = part.getPixelAt (x, y);
+                    const int difference = std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                      std::abs (a.getBlue() - b.getBlue())});
+                    if (difference > worst)
+                        worst = difference;
+                    if (difference > tolerance)
+                    {
+                        EditorTest::savePicture (part, "canvas-part-x" + juce::String (scale));
+                        FAIL() << "scale " << scale << ", cell " << cell.toString() << ": pixel " << x << ", " << y << " is "
+                               << b.toDisplayString (false) << " alone and " << a.toDisplayString (false) << " in the whole";
+                    }
+                }
+        }
+
+        EXPECT_GT (cells.size(), 400u);
+        EXPECT_LE (worst, tolerance) << "scale " << scale;
+    }
 }
 
 TEST_F (MainEditorTest, PictureShowsHeaderPanelsAndAccentStrips)
