@@ -160,6 +160,9 @@ void VelmorKnobLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setFont (font);
     g.drawText (text, textArea, label.getJustificationType(), false);
 
-    g.setColour (outline);
-    g.drawRect (label.getLocalBounds());
+    if (!outline.isTransparent())
+    {
+        g.setColour (outline);
+        g.drawRect (label.getLocalBounds());
+    }
 }
