@@ -50,7 +50,6 @@ VelmorVerbAudioProcessorEditor::VelmorVerbAudioProcessorEditor (VelmorVerbAudioP
     createKnobs();
 
     finishSetup (defaultScale);
-    meter->restartClock();
 
     createPresetPanel();
     applyScale();

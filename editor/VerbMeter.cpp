@@ -159,11 +159,6 @@ void VerbMeter::paint (juce::Graphics& g)
     }
 }
 
-void VerbMeter::restartClock()
-{
-    startTimer (timerMs);
-}
-
 void VerbMeter::timerCallback()
 {
     tick();

@@ -40,11 +40,6 @@ public:
     const MeterModel::Layout& getLayout() const noexcept { return layout; }
     const CachedLayer& getBackgroundLayer() const noexcept { return backgroundLayer; }
 
-    /** Starts the meter's clock again from now. The editor calls this right after starting its
-        own 66 ms timer, so every second tick of the meter wakes the message thread together with
-        the editor's tick instead of on its own. */
-    void restartClock();
-
     /** Called after each tick while the meter is on screen: the editor's display frame, so that
         what else follows it is repainted together with the meter. */
     std::function<void()> onFrame;
