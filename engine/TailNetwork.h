@@ -153,6 +153,7 @@ private:
     static void shape (const Coefficients& c, const Lines& taps, ShelfStates& s, Lines& shaped) noexcept;
     void stepCoefficients() noexcept;
     void writeLines (const Lines& mixed, float diffusedL, float diffusedR) noexcept;
+    void storeFeedback (const Lines& feedback) noexcept;
 
     ShelfStates shelves;
 

@@ -314,19 +314,9 @@ VELMOR_AVX2_TARGET inline void TailNetwork::feedbackRunAvx2 (const RunTaps& run,
         // writeLines()
         const __m256 input = _mm256_add_ps (_mm256_mul_ps (leftInSigns, _mm256_set1_ps (diffusedL[k])),
                                             _mm256_mul_ps (rightInSigns, _mm256_set1_ps (diffusedR[k])));
-        float feedback[numLines];
-        _mm256_storeu_ps (feedback, _mm256_add_ps (mixed, _mm256_mul_ps (injection, input)));
-
-        const uint32_t writePosition = writeIndex & lineMask;
-
-        for (size_t i = 0; i < numLines; ++i)
-            lines[i][writePosition] = feedback[i];
-
-        if (writePosition < guardSamples)
-            for (size_t i = 0; i < numLines; ++i)
-                lines[i][writePosition + lineLength] = feedback[i];
-
-        ++writeIndex;
+        Lines feedback;
+        _mm256_storeu_ps (feedback.data(), _mm256_add_ps (mixed, _mm256_mul_ps (injection, input)));
+        storeFeedback (feedback);
 
         tL += (run.rawL[k] - tL) * tc;
         tR += (run.rawR[k] - tR) * tc;
@@ -485,6 +475,12 @@ inline void TailNetwork::writeLines (const Lines& mixed, float diffusedL, float 
     for (size_t i = 0; i < numLines; ++i)
         feedback[i] = mixed[i] + injectionGain * (TailLines::leftInSigns[i] * diffusedL + TailLines::rightInSigns[i] * diffusedR);
 
+    storeFeedback (feedback);
+}
+
+// The feedback of every line at the common write index, then one sample on.
+inline void TailNetwork::storeFeedback (const Lines& feedback) noexcept
+{
     const uint32_t writePosition = writeIndex & lineMask;
 
     for (size_t i = 0; i < numLines; ++i)
