@@ -24,6 +24,23 @@ std::uint32_t bitsOf (float x)
     std::memcpy (&bits, &x, sizeof bits);
     return bits;
 }
+
+// Every path this processor runs: the one peak() chooses, and each it chooses from.
+struct Path
+{
+    const char* name;
+    float (*scan) (const float*, int, float);
+};
+
+std::vector<Path> pathsOnThisProcessor()
+{
+    std::vector<Path> paths{{"peak", PeakScan::peak}, {"four lanes", PeakScan::peakSse2}};
+#if VELMOR_AVX2
+    if (Simd::hasAvx2())
+        paths.push_back ({"eight lanes", PeakScan::peakAvx2});
+#endif
+    return paths;
+}
 } // namespace
 
 TEST (PeakScan, ReadsTheLoudestSampleAndTheCeilingForWhatIsNotAnAudioSample)
@@ -50,7 +67,8 @@ TEST (PeakScan, ReadsTheLoudestSampleAndTheCeilingForWhatIsNotAnAudioSample)
     for (const auto& c : cases)
     {
         const auto count = (int) c.samples.size();
-        EXPECT_EQ (bitsOf (PeakScan::peak (c.samples.data(), count, ceiling)), bitsOf (c.expected)) << c.name;
+        for (const auto& path : pathsOnThisProcessor())
+            EXPECT_EQ (bitsOf (path.scan (c.samples.data(), count, ceiling)), bitsOf (c.expected)) << c.name << ", " << path.name;
         EXPECT_EQ (bitsOf (PeakScan::peakReference (c.samples.data(), count, ceiling)), bitsOf (c.expected)) << c.name;
     }
 }
@@ -74,7 +92,8 @@ TEST (PeakScan, TheVectorPathGivesThePlainDefinitionsBitsAtEveryLengthAndOffset)
         const int offset = (int) (random() % 8);
         const int count = (int) (random() % 520);
         const float* start = block.data() + offset;
-        ASSERT_EQ (bitsOf (PeakScan::peak (start, count, ceiling)), bitsOf (PeakScan::peakReference (start, count, ceiling)))
-            << "trial " << trial << ", " << count << " samples from " << offset;
+        for (const auto& path : pathsOnThisProcessor())
+            ASSERT_EQ (bitsOf (path.scan (start, count, ceiling)), bitsOf (PeakScan::peakReference (start, count, ceiling)))
+                << path.name << ", trial " << trial << ", " << count << " samples from " << offset;
     }
 }
