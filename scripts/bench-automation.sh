@@ -11,11 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 rounds="${1:-5}"
 seconds="${2:-10}"
-plugin=()
-if [ -n "${3:-}" ]; then plugin=(--plugin "$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"); fi
-tree="$root/build/bench"
-configure "$tree" Release -DVELMOR_BENCH=ON -DVELMOR_TESTS=OFF
-cmake --build "$tree" --parallel "$jobs" --target velmor_automation_bench >/dev/null
+bench_build velmor_automation_bench "${3:-}"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$root/scripts/with-window-manager.sh" \
-    "$(artefact "$tree" automationbench)" "${plugin[@]}" "$rounds" "$seconds"
+    "$(artefact "$bench_tree" automationbench)" "${plugin[@]}" "$rounds" "$seconds"

@@ -14,14 +14,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 processes="${1:-10}"
 seconds="${2:-10}"
-plugin=()
-if [ -n "${3:-}" ]; then plugin=(--plugin "$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"); fi
-tree="$root/build/bench"
-configure "$tree" Release -DVELMOR_BENCH=ON -DVELMOR_TESTS=OFF
-cmake --build "$tree" --parallel "$jobs" --target velmor_bundle_bench >/dev/null
-bench="$(artefact "$tree" bundlebench)"
+bench_build velmor_bundle_bench "${3:-}"
+bench="$(artefact "$bench_tree" bundlebench)"
 
-out="$tree/callgrind"
+out="$bench_tree/callgrind"
 mkdir -p "$out"
 echo "instructions per stereo frame (callgrind, inside the process calls; $seconds s of signal)"
 declare -A per_frame

@@ -1,4 +1,4 @@
-# Shared by build.sh and test.sh: where things are built, and how.
+# Shared by the scripts: where things are built, and how.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${VELMOR_JOBS:-$(nproc)}"
 
@@ -25,4 +25,16 @@ configure () # <build dir> <build type> [cmake args...]
     local dir="$1" type="$2"
     shift 2
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+}
+
+# For the benchmark scripts: the benchmark tree (Release, benchmarks on, no tests) with <target>
+# built in it, in $bench_tree; and in $plugin the options that point a benchmark at another
+# VST3 bundle (an earlier release, for the figures before a change), empty without one.
+bench_build () # <target> [VST3 bundle]
+{
+    bench_tree="$root/build/bench"
+    configure "$bench_tree" Release -DVELMOR_BENCH=ON -DVELMOR_TESTS=OFF
+    cmake --build "$bench_tree" --parallel "$jobs" --target "$1" >/dev/null
+    plugin=()
+    if [ -n "${2:-}" ]; then plugin=(--plugin "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"); fi
 }

@@ -14,6 +14,7 @@
 // xdotool picks the TONE tab with a real click. The user's settings are not touched: the process
 // runs with a scratch HOME, and the update check stays offline.
 #include "BuildPaths.h"
+#include "../MessageLoopStep.h"
 #include "ScreenGrab.h"
 #include "Vst3Host.h"
 
@@ -27,12 +28,6 @@
 #include <map>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own message-loop step.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {

@@ -9,6 +9,7 @@
 // scale 1 size. Build in Release. Times are thread CPU time, so other processes on a busy machine
 // count against neither thread; audio runs in real time (512-sample blocks at 48 kHz).
 #include "../BenchTiming.h"
+#include "../MessageLoopStep.h"
 #include "PlayingThread.h"
 #include "editor/VelmorVerbAudioProcessorEditor.h"
 #include "presets/UserPresetStore.h"
@@ -22,11 +23,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {

@@ -14,6 +14,7 @@
 //
 // Build in Release.
 #include "../BenchTiming.h"
+#include "../MessageLoopStep.h"
 #include "GraphBenchSupport.h"
 #include "graph/VerbGraph.h"
 #include "graph/VerbGraphViewTab.h"
@@ -28,12 +29,6 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own step of its message loop (declared in its Linux messaging code only).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
