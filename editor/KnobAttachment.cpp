@@ -36,29 +36,37 @@ juce::NormalisableRange<double> sliderRangeOf (const juce::RangedAudioParameter&
 }
 } // namespace
 
-KnobAttachment::KnobAttachment (juce::RangedAudioParameter& parameter, juce::Slider& knob, juce::UndoManager* undoManager)
+KnobAttachment::KnobAttachment (juce::RangedAudioParameter& boundParameter, juce::Slider& knob, juce::UndoManager* undo)
     : slider (knob)
-    , attachment (
-          parameter, [this] (float value)
-          { parameterChanged (value); },
-          undoManager)
+    , parameter (boundParameter)
+    , undoManager (undo)
 {
-    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
-    { return (double) parameter.convertFrom0to1 (parameter.getValueForText (text)); };
-    slider.textFromValueFunction = [&parameter] (double value)
-    { return parameter.getText (parameter.convertTo0to1 ((float) value), 0); };
+    slider.valueFromTextFunction = [&p = parameter] (const juce::String& text)
+    { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    slider.textFromValueFunction = [&p = parameter] (double value)
+    { return p.getText (p.convertTo0to1 ((float) value), 0); };
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     slider.setNormalisableRange (sliderRangeOf (parameter));
 
-    attachment.sendInitialUpdate();
+    show (parameter.convertFrom0to1 (parameter.getValue()));
     movedThisFrame = false; // the knob starts where the parameter is, and follows its first change at once
     slider.valueChanged();
     slider.addListener (this);
+    parameter.addListener (this);
 }
 
 KnobAttachment::~KnobAttachment()
 {
+    parameter.removeListener (this);
     slider.removeListener (this);
+}
+
+void KnobAttachment::parameterValueChanged (int, float value)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        parameterChanged (parameter.convertFrom0to1 (value));
+    else
+        changedElsewhere.store (true, std::memory_order_release);
 }
 
 void KnobAttachment::parameterChanged (float value)
@@ -76,9 +84,14 @@ void KnobAttachment::parameterChanged (float value)
 void KnobAttachment::frameTick()
 {
     // A frame in which the knob shows a waiting value counts as one in which it moved, so that
-    // a steady stream of changes is drawn once per frame, never twice.
-    movedThisFrame = waiting;
-    if (std::exchange (waiting, false))
+    // a steady stream of changes is drawn once per frame, never twice. The latest value wins:
+    // one the audio thread set since the last frame is newer than any that waited here.
+    const bool changedOnAudioThread = changedElsewhere.exchange (false, std::memory_order_acquire);
+    const bool wasWaiting = std::exchange (waiting, false);
+    movedThisFrame = wasWaiting;
+    if (changedOnAudioThread)
+        show (parameter.convertFrom0to1 (parameter.getValue()));
+    else if (wasWaiting)
         show (waitingValue);
 }
 
@@ -93,16 +106,24 @@ void KnobAttachment::show (float value)
 
 void KnobAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (!ignoreCallbacks)
-        attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    if (ignoreCallbacks)
+        return;
+
+    // Only a value the parameter does not hold yet reaches the host.
+    const auto normalised = parameter.convertTo0to1 ((float) slider.getValue());
+    if (parameter.getValue() != normalised)
+        parameter.setValueNotifyingHost (normalised);
 }
 
 void KnobAttachment::sliderDragStarted (juce::Slider*)
 {
-    attachment.beginGesture();
+    // Each drag is one step of undo.
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
+    parameter.beginChangeGesture();
 }
 
 void KnobAttachment::sliderDragEnded (juce::Slider*)
 {
-    attachment.endGesture();
+    parameter.endChangeGesture();
 }

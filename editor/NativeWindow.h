@@ -16,7 +16,8 @@ namespace NativeWindow
     has no visible style). */
 bool isVisible (juce::ComponentPeer& peer);
 
-/** The peer's own minimised state, as juce::Component::isShowing() reads it. */
+/** The peer's own minimised state, as juce::Component::isShowing() reads it. On X11 it is false
+    whenever isTopLevelMinimised() can answer: that walk starts at the peer's own window. */
 bool isMinimised (juce::ComponentPeer& peer);
 
 /** True when the top-level window that holds the peer's window is minimised: in a host the
@@ -24,6 +25,12 @@ bool isMinimised (juce::ComponentPeer& peer);
     Windows the root ancestor is asked, on X11 the first ancestor the window manager manages;
     elsewhere the peer is the top-level window itself. */
 bool isTopLevelMinimised (juce::ComponentPeer& peer);
+
+#if JUCE_LINUX || JUCE_BSD
+/** True when isTopLevelMinimised() can ask the X server: its walk up from the peer's window reads
+    that window's own WM_STATE first, the state the framework reads for isMinimised(). */
+bool walkReadsOwnState();
+#endif
 
 /** Answers about a few windows, each kept for `lifetimeMs`. On X11 the framework asks the server
     for a window's state on every call, a round trip that costs more than a whole meter tick; the

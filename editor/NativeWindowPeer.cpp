@@ -36,6 +36,11 @@ bool isVisible (juce::ComponentPeer& peer)
 
 bool isMinimised (juce::ComponentPeer& peer)
 {
+#if JUCE_LINUX || JUCE_BSD
+    if (walkReadsOwnState())
+        return false; // answered by isTopLevelMinimised(), one round trip fewer per look
+#endif
+
     // The framework reads the window's WM_STATE from the X server on every call. Minimising
     // and restoring a window are seen here at most a quarter of a second late, while nobody
     // can see the window anyway or it has just come back.

@@ -62,10 +62,12 @@ public:
                 free (children);
             window = parent == root ? 0 : parent;
         }
-        sync (display, 0);
+        // Each request above waited for its reply, so its error, if any, has been handled by now.
         setErrorHandler (previous);
         return iconic;
     }
+
+    bool isOpen() const noexcept { return display != nullptr && wmState != 0; }
 
     ~Xlib()
     {
@@ -91,7 +93,7 @@ private:
 
         if (!(bind (openDisplay, "XOpenDisplay") && bind (closeDisplay, "XCloseDisplay") && bind (queryTree, "XQueryTree")
               && bind (getWindowProperty, "XGetWindowProperty") && bind (internAtom, "XInternAtom")
-              && bind (free, "XFree") && bind (setErrorHandler, "XSetErrorHandler") && bind (sync, "XSync")))
+              && bind (free, "XFree") && bind (setErrorHandler, "XSetErrorHandler")))
             return;
 
         display = openDisplay (nullptr);
@@ -129,9 +131,13 @@ private:
     XAtom (*internAtom) (Display*, const char*, int) = nullptr;
     int (*free) (void*) = nullptr;
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
-    int (*sync) (Display*, int) = nullptr;
 };
 } // namespace
+
+bool walkReadsOwnState()
+{
+    return Xlib::get().isOpen();
+}
 
 bool isTopLevelMinimised (juce::ComponentPeer& peer)
 {

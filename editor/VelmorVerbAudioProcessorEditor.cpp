@@ -73,11 +73,14 @@ void VelmorVerbAudioProcessorEditor::createKnobs()
     }
 
     // The meter's clock is the display frame: knobs that a host moves faster than that are
-    // drawn once per frame, in the same repaint as the meter.
+    // drawn once per frame, and the graph's changes on the next frame, in the same repaint as
+    // the meter.
+    graph->setRepaintsWaitForFrame (true);
     meter->onFrame = [this]
     {
         for (auto& knob : knobs)
             knob->frameTick();
+        graph->frameTick();
     };
 
     const auto& type = specOf (Param::type);

@@ -66,6 +66,12 @@ public:
     // The timer's work; nothing at all happens while the graph is not on screen.
     const TickReport& tick();
 
+    // In an editor with a display clock, what the ticks ask to repaint waits for the clock's next
+    // frame (`frameTick`), so that the graph is drawn in the same pass as the rest of the frame
+    // instead of in a pass of its own. Off by default: the window is asked at once.
+    void setRepaintsWaitForFrame (bool wait);
+    void frameTick();
+
     // The view an arrow key on a focused tab moves to from `view`, or -1 for any other key.
     static int viewForArrowKey (const juce::KeyPress& key, int view);
 
@@ -141,6 +147,8 @@ private:
     std::array<int64_t, 4> lastKeys{};
     int64_t measuredReadoutInputs = 0, measuredReadoutKey = 0; // what the SHAPE or TONE readout was made of, and its texts
     TickReport report;
+    bool repaintsWaitForFrame = false;
+    juce::RectangleList<int> waitingRepaints; // asked by the ticks since the last frame
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbGraph)
 };

@@ -147,9 +147,27 @@ void VerbGraph::askRepaint (juce::Rectangle<float> area)
     if (r.isEmpty())
         return;
 
-    repaint (r);
+    if (repaintsWaitForFrame)
+        waitingRepaints.add (r);
+    else
+        repaint (r);
+
     if (report.numRepaints < (int) report.repaints.size())
         report.repaints[(size_t) report.numRepaints++] = r;
+}
+
+void VerbGraph::setRepaintsWaitForFrame (bool wait)
+{
+    repaintsWaitForFrame = wait;
+    if (!wait)
+        frameTick();
+}
+
+void VerbGraph::frameTick()
+{
+    for (const auto& r : waitingRepaints)
+        repaint (r);
+    waitingRepaints.clear();
 }
 
 void VerbGraph::repaintChanged (int view)

@@ -1,7 +1,10 @@
+#include "DispatchUntil.h"
 #include "EditorTestSupport.h"
 #include "editor/LabeledKnob.h"
 #include "editor/VerbLookAndFeel.h"
 #include "plugin/VelmorVerbAudioProcessor.h"
+
+#include <thread>
 
 namespace
 {
@@ -140,6 +143,53 @@ TEST (LabeledKnob, FollowsAHostAtOnceWhenQuietAndOncePerFrameWhileItKeepsMoving)
     EXPECT_NEAR (decay.getValue(), 0.6f, 1.0e-3f); // snapped to the parameter's step
     decay.setValueNotifyingHost (0.7f);
     EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.7f));
+}
+
+TEST (LabeledKnob, FollowsTheAudioThreadOnTheNextFrameWithoutAMessage)
+{
+    VelmorVerbAudioProcessor processor;
+    LabeledKnob knob (processor.parameters, "decay", "DECAY", juce::Colour (0xFF4A90E2));
+    auto& decay = *processor.parameters.getParameter ("decay");
+    const auto seconds = [&] (float normalised) { return (double) decay.convertFrom0to1 (normalised); };
+    const auto start = knob.slider.getValue();
+
+    int moves = 0;
+    knob.slider.onValueChange = [&moves] { ++moves; };
+
+    // A host automating the parameter block by block, on its audio thread: nothing is posted to
+    // the message thread for it, so no message moves the knob.
+    const auto automate = [&decay] (float from)
+    {
+        std::thread audio ([&decay, from]
+                           {
+                               for (int block = 0; block < 20; ++block)
+                                   decay.setValueNotifyingHost (from + 0.01f * (float) block);
+                           });
+        audio.join();
+    };
+    automate (0.2f);
+    EXPECT_FALSE (dispatchUntil ([&] { return knob.slider.getValue() != start; }, 200));
+    EXPECT_EQ (moves, 0);
+
+    // The next frame shows the latest value, once.
+    knob.frameTick();
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (decay.getValue()));
+    EXPECT_NEAR (decay.getValue(), 0.39f, 1.0e-3f);
+    EXPECT_EQ (moves, 1);
+    knob.frameTick();
+    EXPECT_EQ (moves, 1);
+
+    // A value left waiting on the message thread gives way to a newer one from the audio thread.
+    knob.frameTick();
+    moves = 0;
+    decay.setValueNotifyingHost (0.7f);
+    decay.setValueNotifyingHost (0.75f);
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (0.7f));
+    automate (0.5f);
+    knob.frameTick();
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), seconds (decay.getValue()));
+    EXPECT_NEAR (decay.getValue(), 0.69f, 1.0e-3f);
+    EXPECT_EQ (moves, 2);
 }
 
 TEST (LabeledKnob, UnknownParameterLeavesAFreeRunningKnob)

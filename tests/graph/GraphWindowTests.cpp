@@ -49,3 +49,45 @@ TEST (GraphWindow, ArrowKeysOnAFocusedTabMoveTheViewAndTheFocus)
 
     graph.removeFromDesktop();
 }
+
+TEST (GraphWindow, RepaintsWaitForTheDisplayFrameWhenAskedTo)
+{
+    ASSERT_TRUE (windowManagerIsRunning()) << "This test needs a window manager in the X display: "
+                                              "run it through scripts/with-window-manager.sh";
+    Fixture fx (2);
+    auto& graph = *fx.graph;
+    graph.setRepaintsWaitForFrame (true);
+    graph.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return graph.isShowing(); },
+                                10000));
+
+    // Painted whenever any part of the graph is.
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } counter;
+    counter.setInterceptsMouseClicks (false, false);
+    graph.addAndMakeVisible (counter);
+    counter.setBounds (graph.getLocalBounds());
+    dispatchUntil ([] { return false; }, 300); // the window's first paint
+    graph.frameTick();
+    dispatchUntil ([] { return false; }, 300);
+    counter.paints = 0;
+
+    // A knob's move: the tick asks for its toast, and nothing is painted until the next frame.
+    fx.processor->parameters.getParameter ("decay")->setValueNotifyingHost (0.7f);
+    EXPECT_GT (graph.tick().numRepaints, 0);
+    EXPECT_EQ (graph.getToastText(), "DECAY  " + fx.processor->parameters.getParameter ("decay")->getCurrentValueAsText());
+    EXPECT_FALSE (dispatchUntil ([&]
+                                 { return counter.paints > 0; },
+                                 300));
+    graph.frameTick();
+    EXPECT_TRUE (dispatchUntil ([&]
+                                { return counter.paints > 0; },
+                                5000));
+
+    graph.removeChildComponent (&counter);
+    graph.removeFromDesktop();
+}
